@@ -1,46 +1,69 @@
 #!/bin/sh
-# Makes the Debian package from copies of the source tree in two directories
-# and checks it: the two packages are the same bytes, the version is VERSION,
-# lintian reports no error, no warning and no missing hardening, the package
-# holds the files it should, the program in it passes the cases and starts at
-# no more than 1.05 times the instructions of /bin/true, and its manual page
-# renders without a warning.
+# Makes the Debian packages from copies of the source tree in two
+# directories, the second time with DEB_BUILD_OPTIONS=nocheck, and checks
+# them: the build ran the behaviour cases, or none with nocheck; it compiled
+# with no -Werror of ours; the two packages are the same bytes; lintian has
+# nothing to say; the package holds the files it should; the program in it
+# passes the cases and starts at no more than 1.05 times the instructions of
+# /bin/true; and its manual page renders without a warning, with the
+# project's version in its footer. The first build's packages are left in
+# OUTPUT-DIR.
 #
-#   debian.sh SOURCE-DIR VERSION VALGRIND
+#   debian.sh SOURCE-DIR BUILD-DIR VERSION VALGRIND OUTPUT-DIR
 set -eu
-source_dir=$1 version=$2 valgrind=$3
+source_dir=$1 build_dir=$2 version=$3 valgrind=$4 output=$5
 tests=$(dirname "$0")
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 . "$tests/check.sh"
 
-for copy in first second; do
-	mkdir -p "$tmp/$copy/negative-count"
-	tar -C "$source_dir" --exclude=./build --exclude=./.git -cf - . | tar -C "$tmp/$copy/negative-count" -xf -
-	if ! (cd "$tmp/$copy/negative-count" && dpkg-buildpackage -b -us -uc) >"$tmp/$copy.log" 2>&1; then
-		cat "$tmp/$copy.log"
+# build DIRECTORY [DEB_BUILD_OPTIONS]: makes the packages from a copy of the
+# source tree in DIRECTORY/negative-count; they land in DIRECTORY.
+build() {
+	tree=$1/negative-count
+	rm -rf "$1"
+	mkdir -p "$tree"
+	tar -C "$source_dir" --exclude=./.git --exclude=./build \
+		--exclude="./${build_dir#"$source_dir"/}" -cf - . | tar -C "$tree" -xf -
+	if ! (cd "$tree" && DEB_BUILD_OPTIONS=${2-} dpkg-buildpackage -us -uc) >"$1.log" 2>&1; then
+		cat "$1.log"
 		exit 1
 	fi
-done
+}
+build "$output"
+build "$tmp/nocheck" nocheck
+
 deb=negative-count_${version}_$(dpkg --print-architecture).deb
-if [ ! -f "$tmp/first/$deb" ]; then
+if [ ! -f "$output/$deb" ]; then
 	echo "FAIL: no $deb; the packages made are:"
-	ls "$tmp/first"
+	ls "$output"
 	exit 1
 fi
-check "made $deb twice, the same bytes both times" cmp "$tmp/first/$deb" "$tmp/second/$deb"
+check "made $deb twice, with and without the tests, the same bytes both times" \
+	cmp "$output/$deb" "$tmp/nocheck/$deb"
 
-lintian_passes() {
-	lintian --fail-on error,warning --display-info "$tmp"/first/*.changes >"$tmp/lintian" 2>&1 || {
-		cat "$tmp/lintian"
-		return 1
-	}
-	! grep hardening-no- "$tmp/lintian"
+ran_the_cases() { grep -Eq ' passed, 0 failed$' "$1"; }
+ran_no_cases() { ! grep -q ' passed, ' "$1"; }
+check 'the package build ran the behaviour cases' ran_the_cases "$output.log"
+check 'with nocheck, it ran none' ran_no_cases "$tmp/nocheck.log"
+
+compiled_without_werror() {
+	grep -E -- ' -c [^ ]*main\.cpp$' "$output.log" >"$tmp/compile" &&
+		! grep -E -- '-Werror( |$)' "$tmp/compile"
 }
-check 'lintian: no error, no warning, no missing hardening' lintian_passes
+check 'it compiled main.cpp with no bare -Werror' compiled_without_werror
+
+# As root, lintian warns of it; that alone is let through.
+lintian_is_silent() {
+	{ lintian --pedantic --display-info "$output"/*.changes 2>&1 || echo "lintian: exit status $?"; } |
+		grep -vx 'running with root privileges is not recommended!' >"$tmp/lintian"
+	cat "$tmp/lintian"
+	[ ! -s "$tmp/lintian" ]
+}
+check 'lintian --pedantic has nothing to say of the source and binary packages' lintian_is_silent
 
 root=$tmp/root
-dpkg-deb -x "$tmp/first/$deb" "$root"
+dpkg-deb -x "$output/$deb" "$root"
 (cd "$root" && find . ! -type d | sort) >"$tmp/files"
 cat >"$tmp/want" <<FILES
 ./usr/bin/negative-count
@@ -68,8 +91,9 @@ manual_renders_cleanly() {
 	cat "$tmp/warnings"
 	[ ! -s "$tmp/warnings" ] &&
 		grep -qx '  *Avem 3 numere negative' "$tmp/manual" &&
-		grep -qx 'EXIT STATUS' "$tmp/manual"
+		grep -qx 'EXIT STATUS' "$tmp/manual" &&
+		grep -Eqx "negative-count $version  .*  negative-count $version" "$tmp/manual"
 }
-check 'the manual page renders without a warning, with the output and the exit status' \
+check "the manual page renders without a warning, with the output, the exit status and version $version" \
 	manual_renders_cleanly
 exit "$failed"

@@ -2,16 +2,19 @@
 # Builds the program once more from scratch, in a directory of another name,
 # and compares the result with the build under test byte for byte.
 #
-#   reproducible.sh CMAKE SOURCE-DIR BUILT-EXECUTABLE CONFIGURE-ARGUMENT...
+#   reproducible.sh CMAKE SOURCE-DIR BUILD-DIR CONFIG BUILT-EXECUTABLE CONFIGURE-ARGUMENT...
+#
+# CONFIG is the configuration under test, or empty where the build has none.
 set -eu
-cmake=$1 source_dir=$2 built=$3
-shift 3
+cmake=$1 source_dir=$2 build_dir=$3 config=$4 built=$5
+shift 5
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 if ! { "$cmake" -S "$source_dir" -B "$tmp/rebuilt" -DBUILD_TESTING=OFF "$@" &&
-	"$cmake" --build "$tmp/rebuilt"; } >"$tmp/log" 2>&1; then
+	"$cmake" --build "$tmp/rebuilt" ${config:+--config "$config"}; } >"$tmp/log" 2>&1; then
 	cat "$tmp/log"
 	exit 1
 fi
-cmp "$built" "$tmp/rebuilt/${built##*/}"
+# The rebuilt program lies where the built one does, in its own build tree.
+cmp "$built" "$tmp/rebuilt/${built#"$build_dir"/}"
 echo "identical: ${built##*/}"

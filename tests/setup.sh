@@ -6,8 +6,8 @@
 # and stops.
 set -eu
 
-packages='cmake g++ make valgrind clang-tidy clang-format cppcheck
-	build-essential dpkg-dev debhelper lintian man-db
+packages='cmake g++ make ninja-build valgrind clang-tidy clang-format cppcheck
+	build-essential dpkg-dev debhelper lintian man-db autopkgtest
 	g++-mingw-w64-i686 wine wine64 wine32:i386'
 wine32=/usr/lib/wine/wine
 

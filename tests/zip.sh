@@ -1,22 +1,38 @@
 #!/bin/sh
-# Makes the zip with CPack and compares the files it holds with the list of
-# files it should hold.
+# Packs the zip with CPack and checks it: it holds the files it should, its
+# executable is the one under test, byte for byte, and a second pack, from
+# files of another time and in another time zone, gives the same bytes.
 #
-#   zip.sh CMAKE CPACK CPACK-CONFIG EXPECTED-FILE...
+#   zip.sh CMAKE CPACK CPACK-CONFIG CONFIG EXECUTABLE EXPECTED-FILE...
+#
+# CONFIG is the configuration under test, or empty where the build has none.
 set -eu
-cmake=$1 cpack=$2 config=$3
-shift 3
+cmake=$1 cpack=$2 cpack_config=$3 config=$4 executable=$5
+shift 5
 tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+touch -r "$executable" "$tmp/time"
+trap 'touch -r "$tmp/time" "$executable"; rm -rf "$tmp"' EXIT
+. "$(dirname "$0")/check.sh"
 
-"$cpack" --config "$config" -G ZIP -B "$tmp/out" >"$tmp/log" 2>&1 || { cat "$tmp/log"; exit 1; }
-mkdir "$tmp/root"
-(cd "$tmp/root" && "$cmake" -E tar xf "$tmp"/out/*.zip)
-(cd "$tmp/root" && find . -type f | sort) >"$tmp/files"
+# pack NAME: makes the zip in $tmp/NAME and unpacks it in $tmp/NAME/root.
+pack() {
+	"$cpack" --config "$cpack_config" ${config:+-C "$config"} -G ZIP -B "$tmp/$1" \
+		>"$tmp/$1.log" 2>&1 || {
+		cat "$tmp/$1.log"
+		exit 1
+	}
+	mkdir "$tmp/$1/root"
+	(cd "$tmp/$1/root" && "$cmake" -E tar xf "$tmp/$1"/*.zip)
+}
+
+pack first
+(cd "$tmp/first/root" && find . -type f | sort) >"$tmp/files"
 printf '%s\n' "$@" | sort >"$tmp/want"
-if ! cmp -s "$tmp/want" "$tmp/files"; then
-	echo "the zip holds, then should hold:"
-	cat "$tmp/files" "$tmp/want"
-	exit 1
-fi
-echo "the zip holds the files it should"
+check 'the zip holds the files it should' diff "$tmp/want" "$tmp/files"
+check 'its executable is the one under test' \
+	cmp "$executable" "$tmp/first/root/$(grep '\.exe$' "$tmp/want")"
+
+touch -d '2001-02-03 04:05:06' "$executable"
+TZ=JST-9 pack second
+check 'a second pack gives the same bytes' cmp "$tmp"/first/*.zip "$tmp"/second/*.zip
+exit "$failed"
