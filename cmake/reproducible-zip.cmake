@@ -1,6 +1,8 @@
 # Read by cpack: every file in the zip gets the time of the last commit, so
-# that the same sources give the same zip, whenever and wherever packed.
-# SOURCE_DATE_EPOCH, if set, is taken as it is.
+# that the same sources give the same zip, whenever, wherever and in
+# whatever time zone they are packed. SOURCE_DATE_EPOCH, if set, is taken as
+# it is. The zip still records the ids of the user who packs it: CPack
+# offers no way to set them.
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
     execute_process(COMMAND git -C ${CMAKE_CURRENT_LIST_DIR}/.. log -1 --format=%ct
         OUTPUT_VARIABLE last_commit OUTPUT_STRIP_TRAILING_WHITESPACE

@@ -23,6 +23,7 @@ build() {
 	tree=$1/negative-count
 	rm -rf "$1"
 	mkdir -p "$tree"
+	# The build tree under test stays out, where it lies in the source tree.
 	tar -C "$source_dir" --exclude=./.git --exclude=./build \
 		--exclude="./${build_dir#"$source_dir"/}" -cf - . | tar -C "$tree" -xf -
 	if ! (cd "$tree" && DEB_BUILD_OPTIONS=${2-} dpkg-buildpackage -us -uc) >"$1.log" 2>&1; then
