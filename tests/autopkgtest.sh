@@ -1,13 +1,15 @@
 #!/bin/sh
-# Runs the package's own tests, debian/tests, with autopkgtest on this
-# machine, against the packages whose .changes lies in DIRECTORY; then purges
-# the package again, and checks that the machine is left with the packages it
-# had. Without packages made, run by anyone but root, or with negative-count
-# installed already, it is skipped, or fails where CI is set.
+# Runs the package's own tests, debian/tests, with autopkgtest's null runner,
+# which installs the package on this machine, against the packages that
+# CHANGES lists; then purges the package again, whatever the result, and
+# checks that the machine is left with the packages it had. Without the
+# packages made, run by anyone but root, or with negative-count installed
+# already, it is skipped, or fails where CI is set.
 #
-#   autopkgtest.sh DIRECTORY
+#   autopkgtest.sh CHANGES
 set -eu
-directory=$1
+changes=$1
+export LC_ALL=C TZ=UTC0
 . "$(dirname "$0")/check.sh"
 
 cannot_run() {
@@ -15,9 +17,7 @@ cannot_run() {
 	[ -n "${CI-}" ] && exit 1
 	exit 77
 }
-set -- "$directory"/*.changes
-changes=$1
-[ -f "$changes" ] || cannot_run "no packages in $directory"
+[ -f "$changes" ] || cannot_run "no $changes"
 [ "$(id -u)" = 0 ] || cannot_run 'only root can install the package'
 if dpkg-query -W -f='${db:Status-Status}\n' negative-count 2>/dev/null | grep -qvx not-installed; then
 	cannot_run 'negative-count is installed already'

@@ -120,10 +120,12 @@ check all    0       "$message"                       ''                        
 # Whatever the program read would be missing from what cat prints after it.
 check all    0       "$message$input"                 ''                          '{ run && cat; } <"$tmp/input"'
 check all    1       ''                               'No space left on device'   'run >/dev/full'
+# A library preloaded to open a file as the program starts (faketime's is)
+# would be given descriptor 1, and the message: this case preloads none.
 # Not under wine: a closed descriptor 1 reaches the program as a handle whose
 # writes fail (ERROR_INVALID_HANDLE), and wine's msvcrt.dll tells the program
 # nothing of it: printf and fclose report success.
-check linux  1       ''                               'Bad file descriptor'       'run >&-'
+check linux  1       ''                               'Bad file descriptor'       '(unset LD_PRELOAD; run >&-)'
 # SIGPIPE ends the program, as it ends any tool, unless it is ignored.
 # Not under wine: Windows has no SIGPIPE, and wine's msvcrt.dll tells the
 # program nothing of the failed write (ERROR_PIPE_NOT_CONNECTED).

@@ -1,8 +1,8 @@
 #!/bin/sh
 # Configures, builds and tests the project as a CMake user would, with no
 # preset: with each generator and build type, each time in a new build tree.
-# Those runs leave out this test, and the Debian package's tests, whose build
-# is the same whatever the configuration.
+# Those runs leave out this test, and the Debian package's, whose build is
+# the same whatever the configuration.
 #
 #   configurations.sh CMAKE CTEST SOURCE-DIR
 set -eu
@@ -17,8 +17,8 @@ builds_and_passes() {
 	{
 		"$cmake" -S "$source_dir" -B "$tmp/build" -G "$1" ${2:+-DCMAKE_BUILD_TYPE="$2"} &&
 			"$cmake" --build "$tmp/build" ${2:+--config "$2"} &&
-			"$ctest" --test-dir "$tmp/build" ${2:+-C "$2"} --output-on-failure \
-				-E '^(configurations|package|autopkgtest)$'
+			"$ctest" --test-dir "$tmp/build" ${2:+-C "$2"} --output-on-failure --no-tests=error \
+				-E '^(configurations|package)$'
 	} >"$tmp/log" 2>&1 || {
 		cat "$tmp/log"
 		return 1

@@ -1,31 +1,36 @@
 #!/bin/sh
 # Makes the Debian packages from copies of the source tree in two
 # directories, the second time with DEB_BUILD_OPTIONS=nocheck, and checks
-# them: the build ran the behaviour cases, or none with nocheck; it compiled
+# them: the build ran behaviour cases, or none with nocheck; it compiled
 # with no -Werror of ours; the two packages are the same bytes; lintian has
 # nothing to say; the package holds the files it should; the program in it
 # passes the cases and starts at no more than 1.05 times the instructions of
 # /bin/true; and its manual page renders without a warning, with the
 # project's version in its footer. The first build's packages are left in
-# OUTPUT-DIR.
+# OUTPUT-DIR. Inside a package build, it refuses to run.
 #
 #   debian.sh SOURCE-DIR BUILD-DIR VERSION VALGRIND OUTPUT-DIR
 set -eu
 source_dir=$1 build_dir=$2 version=$3 valgrind=$4 output=$5
+# Run by a package build's own tests, it would start another package build,
+# whose tests would start another, without end.
+if [ -n "${DEB_RULES_REQUIRES_ROOT-}" ]; then
+	echo 'debian.sh: not run inside a package build: it would build the package again' >&2
+	exit 1
+fi
+export LC_ALL=C TZ=UTC0
 tests=$(dirname "$0")
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 . "$tests/check.sh"
+. "$tests/source.sh"
 
 # build DIRECTORY [DEB_BUILD_OPTIONS]: makes the packages from a copy of the
 # source tree in DIRECTORY/negative-count; they land in DIRECTORY.
 build() {
 	tree=$1/negative-count
 	rm -rf "$1"
-	mkdir -p "$tree"
-	# The build tree under test stays out, where it lies in the source tree.
-	tar -C "$source_dir" --exclude=./.git --exclude=./build \
-		--exclude="./${build_dir#"$source_dir"/}" -cf - . | tar -C "$tree" -xf -
+	copy_source "$source_dir" "$build_dir" "$tree"
 	if ! (cd "$tree" && DEB_BUILD_OPTIONS=${2-} dpkg-buildpackage -us -uc) >"$1.log" 2>&1; then
 		cat "$1.log"
 		exit 1
@@ -43,7 +48,7 @@ fi
 check "made $deb twice, with and without the tests, the same bytes both times" \
 	cmp "$output/$deb" "$tmp/nocheck/$deb"
 
-ran_the_cases() { grep -Eq ' passed, 0 failed$' "$1"; }
+ran_the_cases() { grep -Eq ' [1-9][0-9]* passed, 0 failed$' "$1"; }
 ran_no_cases() { ! grep -q ' passed, ' "$1"; }
 check 'the package build ran the behaviour cases' ran_the_cases "$output.log"
 check 'with nocheck, it ran none' ran_no_cases "$tmp/nocheck.log"

@@ -1,11 +1,15 @@
 #!/bin/sh
 # Checks the Windows executable: a 32-bit x86 console program, with no link
-# time stamp, that needs no DLL but KERNEL32.dll and msvcrt.dll, takes its
-# printf from msvcrt.dll and carries a version resource of VERSION.
+# time stamp, that Windows may load at any address (ASLR) and in no page of
+# which it runs data (DEP), that needs no DLL but KERNEL32.dll and
+# msvcrt.dll, takes its printf from msvcrt.dll and carries a version
+# resource of VERSION.
 #
 #   executable.sh OBJDUMP WINDRES VERSION EXECUTABLE
 set -eu
 objdump=$1 windres=$2 version=$3 executable=$4
+# objdump speaks the user's language and gives the link time in local time.
+export LC_ALL=C TZ=UTC0
 headers=$("$objdump" -p "$executable")
 resource=$("$windres" -i "$executable" -O rc | sed 's/^[[:space:]]*//')
 dlls=$(printf '%s\n' "$headers" | sed -n 's/^[[:space:]]*DLL Name: //p' | sort | paste -sd ' ' -)
@@ -20,6 +24,8 @@ check 'machine i386'        has_header '^.*file format pei-i386$'
 check 'PE32, not PE32+'     has_header '^Magic[[:space:]]+010b[[:space:]]+\(PE32\)$'
 check 'console subsystem'   has_header '^Subsystem[[:space:]]+00000003[[:space:]]+\(Windows CUI\)$'
 check 'no link time stamp'  has_header '^Time/Date[[:space:]]+Thu Jan  1 00:00:00 1970$'
+check 'ASLR'                has_header '^[[:space:]]+DYNAMIC_BASE$'
+check 'DEP'                 has_header '^[[:space:]]+NX_COMPAT$'
 check "imports only KERNEL32.dll and msvcrt.dll (found: $dlls)" test "$dlls" = 'KERNEL32.dll msvcrt.dll'
 check 'printf comes from msvcrt.dll' imports_from_msvcrt printf
 

@@ -1,6 +1,7 @@
 #!/bin/sh
-# Builds the program once more from scratch, in a directory of another name,
-# and compares the result with the build under test byte for byte.
+# Builds the program once more from scratch, from a copy of the source tree
+# in another place and into a build tree of another name, and compares the
+# result with the build under test byte for byte.
 #
 #   reproducible.sh CMAKE SOURCE-DIR BUILD-DIR CONFIG BUILT-EXECUTABLE CONFIGURE-ARGUMENT...
 #
@@ -10,7 +11,9 @@ cmake=$1 source_dir=$2 build_dir=$3 config=$4 built=$5
 shift 5
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-if ! { "$cmake" -S "$source_dir" -B "$tmp/rebuilt" -DBUILD_TESTING=OFF "$@" &&
+. "$(dirname "$0")/source.sh"
+copy_source "$source_dir" "$build_dir" "$tmp/source"
+if ! { "$cmake" -S "$tmp/source" -B "$tmp/rebuilt" -DBUILD_TESTING=OFF "$@" &&
 	"$cmake" --build "$tmp/rebuilt" ${config:+--config "$config"}; } >"$tmp/log" 2>&1; then
 	cat "$tmp/log"
 	exit 1

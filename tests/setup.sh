@@ -8,7 +8,7 @@ set -eu
 
 packages='cmake g++ make ninja-build valgrind clang-tidy clang-format cppcheck
 	build-essential dpkg-dev debhelper lintian man-db autopkgtest
-	g++-mingw-w64-i686 wine wine64 wine32:i386'
+	g++-mingw-w64-i686 wine wine64 wine32:i386 strip-nondeterminism'
 wine32=/usr/lib/wine/wine
 
 # missing PACKAGE...: prints those of the packages that are not installed.

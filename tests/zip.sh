@@ -1,38 +1,80 @@
 #!/bin/sh
-# Packs the zip with CPack and checks it: it holds the files it should, its
-# executable is the one under test, byte for byte, and a second pack, from
-# files of another time and in another time zone, gives the same bytes.
+# Packs the zip with CPack and checks it: it holds the executable under test,
+# byte for byte, README.txt and LICENSE.txt, in order of name; every line of
+# the text files ends in CR LF; README.txt gives the version. A second pack,
+# by another user, under umask 077, from files of another time and in another
+# time zone, gives the same bytes; so do two packs of a copy of the source
+# tree that has no git history.
 #
-#   zip.sh CMAKE CPACK CPACK-CONFIG CONFIG EXECUTABLE EXPECTED-FILE...
+#   zip.sh CMAKE CPACK SOURCE-DIR BUILD-DIR CONFIG EXECUTABLE VERSION CONFIGURE-ARGUMENT...
 #
 # CONFIG is the configuration under test, or empty where the build has none.
 set -eu
-cmake=$1 cpack=$2 cpack_config=$3 config=$4 executable=$5
-shift 5
+cmake=$1 cpack=$2 source_dir=$3 build_dir=$4 config=$5 executable=$6 version=$7
+shift 7
+export LC_ALL=C TZ=UTC0
+tests=$(dirname "$0")
 tmp=$(mktemp -d)
 touch -r "$executable" "$tmp/time"
 trap 'touch -r "$tmp/time" "$executable"; rm -rf "$tmp"' EXIT
-. "$(dirname "$0")/check.sh"
+. "$tests/check.sh"
+. "$tests/source.sh"
 
-# pack NAME: makes the zip in $tmp/NAME and unpacks it in $tmp/NAME/root.
+# pack BUILD-DIR NAME [COMMAND...]: packs the build in BUILD-DIR into
+# $tmp/NAME.zip; COMMAND, if given, runs cpack.
 pack() {
-	"$cpack" --config "$cpack_config" ${config:+-C "$config"} -G ZIP -B "$tmp/$1" \
-		>"$tmp/$1.log" 2>&1 || {
-		cat "$tmp/$1.log"
+	build=$1 name=$2
+	shift 2
+	"$@" "$cpack" --config "$build/CPackConfig.cmake" ${config:+-C "$config"} -B "$tmp/$name" \
+		>"$tmp/$name.log" 2>&1 || {
+		cat "$tmp/$name.log"
 		exit 1
 	}
-	mkdir "$tmp/$1/root"
-	(cd "$tmp/$1/root" && "$cmake" -E tar xf "$tmp/$1"/*.zip)
+	mv "$tmp/$name"/*.zip "$tmp/$name.zip"
 }
 
-pack first
-(cd "$tmp/first/root" && find . -type f | sort) >"$tmp/files"
-printf '%s\n' "$@" | sort >"$tmp/want"
-check 'the zip holds the files it should' diff "$tmp/want" "$tmp/files"
-check 'its executable is the one under test' \
-	cmp "$executable" "$tmp/first/root/$(grep '\.exe$' "$tmp/want")"
+# Another user, where the machine lets this one make a user namespace.
+another_user='unshare --user --map-user=4242 --map-group=4242'
+if ! $another_user true 2>/dev/null; then
+	echo 'no user namespaces here: the second pack is by this user'
+	another_user=
+fi
+
+pack "$build_dir" first
+name=negative-count-$version-win32
+"$cmake" -E tar tf "$tmp/first.zip" >"$tmp/entries"
+printf '%s\n' "$name/LICENSE.txt" "$name/README.txt" "$name/negative-count.exe" >"$tmp/want"
+check 'the zip holds LICENSE.txt, README.txt and the executable, in this order' \
+	diff "$tmp/want" "$tmp/entries"
+mkdir "$tmp/root"
+(cd "$tmp/root" && "$cmake" -E tar xf "$tmp/first.zip")
+check 'its executable is the one under test' cmp "$executable" "$tmp/root/$name/negative-count.exe"
+
+cr=$(printf '\r')
+# crlf_only FILE: FILE is not empty, and each of its lines ends in CR LF, the
+# last one too, with no CR anywhere else.
+crlf_only() { [ -s "$1" ] && tr -d '\r' <"$1" | sed "s/\$/$cr/" | cmp -s - "$1"; }
+for text in README.txt LICENSE.txt; do
+	check "every line of $text ends in CR LF" crlf_only "$tmp/root/$name/$text"
+done
+check "README.txt gives version $version" grep -q "^negative-count $version$cr\$" "$tmp/root/$name/README.txt"
 
 touch -d '2001-02-03 04:05:06' "$executable"
-TZ=JST-9 pack second
-check 'a second pack gives the same bytes' cmp "$tmp"/first/*.zip "$tmp"/second/*.zip
+(umask 077 && TZ=JST-9 pack "$build_dir" second $another_user)
+check 'a second pack gives the same bytes' cmp "$tmp/first.zip" "$tmp/second.zip"
+
+# Without a history, the zip's time comes from the source tree itself.
+copy_source "$source_dir" "$build_dir" "$tmp/copy"
+if ! { "$cmake" -S "$tmp/copy" -B "$tmp/copy-build" -DBUILD_TESTING=OFF "$@" &&
+	"$cmake" --build "$tmp/copy-build" ${config:+--config "$config"}; } >"$tmp/copy.log" 2>&1; then
+	cat "$tmp/copy.log"
+	exit 1
+fi
+copied=$tmp/copy-build/${executable#"$build_dir"/}
+unset SOURCE_DATE_EPOCH
+pack "$tmp/copy-build" copy-first
+touch -d '2001-02-03 04:05:06' "$copied"
+TZ=JST-9 pack "$tmp/copy-build" copy-second
+check 'two packs of a copy of the sources with no git history give the same bytes' \
+	cmp "$tmp/copy-first.zip" "$tmp/copy-second.zip"
 exit "$failed"
