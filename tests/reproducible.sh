@@ -1,6 +1,6 @@
 #!/bin/sh
 # Builds the program once more from scratch, from a copy of the source tree
-# in another place and into a build tree of another name, and compares the
+# in another place and into a build tree in another place, and compares the
 # result with the build under test byte for byte.
 #
 #   reproducible.sh CMAKE SOURCE-DIR BUILD-DIR CONFIG BUILT-EXECUTABLE CONFIGURE-ARGUMENT...
@@ -12,12 +12,7 @@ shift 5
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 . "$(dirname "$0")/source.sh"
-copy_source "$source_dir" "$build_dir" "$tmp/source"
-if ! { "$cmake" -S "$tmp/source" -B "$tmp/rebuilt" -DBUILD_TESTING=OFF "$@" &&
-	"$cmake" --build "$tmp/rebuilt" ${config:+--config "$config"}; } >"$tmp/log" 2>&1; then
-	cat "$tmp/log"
-	exit 1
-fi
+build_copy "$cmake" "$source_dir" "$build_dir" "$config" "$tmp" "$@"
 # The rebuilt program lies where the built one does, in its own build tree.
-cmp "$built" "$tmp/rebuilt/${built#"$build_dir"/}"
+cmp "$built" "$tmp/build/${built#"$build_dir"/}"
 echo "identical: ${built##*/}"

@@ -8,3 +8,18 @@ copy_source() {
 	tar -C "$1" --exclude=./.git --exclude=./build --exclude="./${2#"$1"/}" -cf - . |
 		tar -C "$3" -xf -
 }
+
+# build_copy CMAKE SOURCE-DIR BUILD-DIR CONFIG TARGET CONFIGURE-ARGUMENT...:
+# copies the source tree into TARGET/source and builds it, without its tests,
+# into TARGET/build; CONFIG is the configuration to build, or empty. On a
+# failure, shows the log and exits.
+build_copy() {
+	_cmake=$1 _config=$4 _target=$5
+	copy_source "$2" "$3" "$_target/source"
+	shift 5
+	if ! { "$_cmake" -S "$_target/source" -B "$_target/build" -DBUILD_TESTING=OFF "$@" &&
+		"$_cmake" --build "$_target/build" ${_config:+--config "$_config"}; } >"$_target/log" 2>&1; then
+		cat "$_target/log"
+		exit 1
+	fi
+}

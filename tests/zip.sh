@@ -64,17 +64,11 @@ touch -d '2001-02-03 04:05:06' "$executable"
 check 'a second pack gives the same bytes' cmp "$tmp/first.zip" "$tmp/second.zip"
 
 # Without a history, the zip's time comes from the source tree itself.
-copy_source "$source_dir" "$build_dir" "$tmp/copy"
-if ! { "$cmake" -S "$tmp/copy" -B "$tmp/copy-build" -DBUILD_TESTING=OFF "$@" &&
-	"$cmake" --build "$tmp/copy-build" ${config:+--config "$config"}; } >"$tmp/copy.log" 2>&1; then
-	cat "$tmp/copy.log"
-	exit 1
-fi
-copied=$tmp/copy-build/${executable#"$build_dir"/}
+build_copy "$cmake" "$source_dir" "$build_dir" "$config" "$tmp/copy" "$@"
 unset SOURCE_DATE_EPOCH
-pack "$tmp/copy-build" copy-first
-touch -d '2001-02-03 04:05:06' "$copied"
-TZ=JST-9 pack "$tmp/copy-build" copy-second
+pack "$tmp/copy/build" copy-first
+touch -d '2001-02-03 04:05:06' "$tmp/copy/build/${executable#"$build_dir"/}"
+TZ=JST-9 pack "$tmp/copy/build" copy-second
 check 'two packs of a copy of the sources with no git history give the same bytes' \
 	cmp "$tmp/copy-first.zip" "$tmp/copy-second.zip"
 exit "$failed"
