@@ -4,24 +4,30 @@
 # CHANGES lists; then purges the package again, whatever the result, and
 # checks that the machine is left with the packages it had. Without the
 # packages made, run by anyone but root, or with negative-count installed
-# already, it is skipped, or fails where CI is set.
+# already, it is skipped, or fails where CI is set. Given --why-not, it only
+# says what keeps it from running on this machine, if anything does.
 #
-#   autopkgtest.sh CHANGES
+#   autopkgtest.sh CHANGES | --why-not
 set -eu
 changes=$1
 export LC_ALL=C TZ=UTC0
-. "$(dirname "$0")/check.sh"
+tests=$(dirname "$0")
+. "$tests/check.sh"
 
-cannot_run() {
-	echo "$1: autopkgtest not run"
-	[ -n "${CI-}" ] && exit 1
-	exit 77
+why_not() {
+	if [ "$(id -u)" != 0 ]; then
+		echo 'only root can install the package'
+	elif dpkg-query -W -f='${db:Status-Status}\n' negative-count 2>/dev/null | grep -qvx not-installed; then
+		echo 'negative-count is installed already'
+	fi
 }
-[ -f "$changes" ] || cannot_run "no $changes"
-[ "$(id -u)" = 0 ] || cannot_run 'only root can install the package'
-if dpkg-query -W -f='${db:Status-Status}\n' negative-count 2>/dev/null | grep -qvx not-installed; then
-	cannot_run 'negative-count is installed already'
+if [ "$changes" = --why-not ]; then
+	why_not
+	exit 0
 fi
+[ -f "$changes" ] || exec sh "$tests/not-run.sh" "no $changes"
+reason=$(why_not)
+[ -z "$reason" ] || exec sh "$tests/not-run.sh" "$reason"
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -30,6 +36,9 @@ installed() {
 }
 installed >"$tmp/before"
 
+# apt, which the null runner has install the package, reads it as the user
+# _apt: whatever the caller's umask, what the runner writes must be readable.
+umask 022
 passes() {
 	status=0
 	autopkgtest "$changes" -- null >"$tmp/log" 2>&1 || status=$?
