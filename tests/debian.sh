@@ -1,13 +1,14 @@
 #!/bin/sh
-# Makes the Debian packages from copies of the source tree in two
-# directories, the second time with DEB_BUILD_OPTIONS=nocheck, and checks
-# them: the build ran behaviour cases, or none with nocheck; it compiled
-# with no -Werror of ours; the two packages are the same bytes; lintian has
-# nothing to say; the package holds the files it should; the program in it
-# passes the cases and starts at no more than 1.05 times the instructions of
-# /bin/true; and its manual page renders without a warning, with the
-# project's version in its footer. The first build's packages are left in
-# OUTPUT-DIR. Inside a package build, it refuses to run.
+# Makes the Debian packages twice, from a copy of the source tree in a
+# directory of an unusual name, the second time with DEB_BUILD_OPTIONS=nocheck,
+# and checks them: the build ran behaviour cases, or none with nocheck; it
+# compiled with no -Werror of ours; the two packages are the same bytes;
+# lintian has nothing to say of a fault; the package holds the files it
+# should; the program in it passes the cases and starts at no more than 1.05
+# times the instructions of /bin/true; and its manual page renders without a
+# warning, with the project's version at the start of its footer. The first
+# build's packages are left in OUTPUT-DIR. Inside a package build, it refuses
+# to run.
 #
 #   debian.sh SOURCE-DIR BUILD-DIR VERSION VALGRIND OUTPUT-DIR
 set -eu
@@ -36,40 +37,49 @@ build() {
 		exit 1
 	fi
 }
-build "$output"
+# The packages checked are made in a directory of an unusual name, then left
+# in OUTPUT-DIR.
+packages=$tmp/$unusual_directory
+build "$packages"
 build "$tmp/nocheck" nocheck
 
 deb=negative-count_${version}_$(dpkg --print-architecture).deb
-if [ ! -f "$output/$deb" ]; then
+if [ ! -f "$packages/$deb" ]; then
 	echo "FAIL: no $deb; the packages made are:"
-	ls "$output"
+	ls "$packages"
 	exit 1
 fi
 check "made $deb twice, with and without the tests, the same bytes both times" \
-	cmp "$output/$deb" "$tmp/nocheck/$deb"
+	cmp "$packages/$deb" "$tmp/nocheck/$deb"
 
 ran_the_cases() { grep -Eq ' [1-9][0-9]* passed, 0 failed$' "$1"; }
 ran_no_cases() { ! grep -q ' passed, ' "$1"; }
-check 'the package build ran the behaviour cases' ran_the_cases "$output.log"
+check 'the package build ran the behaviour cases' ran_the_cases "$packages.log"
 check 'with nocheck, it ran none' ran_no_cases "$tmp/nocheck.log"
 
+# The source's path, at the end of the line, is quoted where it has a space.
 compiled_without_werror() {
-	grep -E -- ' -c [^ ]*main\.cpp$' "$output.log" >"$tmp/compile" &&
+	grep -E -- ' -c .*/main\.cpp"?$' "$packages.log" >"$tmp/compile" &&
 		! grep -E -- '-Werror( |$)' "$tmp/compile"
 }
 check 'it compiled main.cpp with no bare -Werror' compiled_without_werror
 
-# As root, lintian warns of it; that alone is let through.
+# Let through: the warning that lintian gives root; and the note of a lintian
+# newer than Debian 12's that Standards-Version 4.6.2, the newest that Debian
+# 12's knows, is out of date. lintian mangles a path beyond ASCII that it is
+# given, so it is given none.
 lintian_is_silent() {
-	{ lintian --pedantic --display-info "$output"/*.changes 2>&1 || echo "lintian: exit status $?"; } |
-		grep -vx 'running with root privileges is not recommended!' >"$tmp/lintian"
+	{ (cd "$packages" && lintian --pedantic --display-info ./*.changes) 2>&1 || echo "lintian: exit status $?"; } |
+		grep -vx -e 'running with root privileges is not recommended!' \
+			-e 'I: negative-count source: out-of-date-standards-version 4\.6\.2 (.*) (current is .*)' \
+			>"$tmp/lintian"
 	cat "$tmp/lintian"
 	[ ! -s "$tmp/lintian" ]
 }
 check 'lintian --pedantic has nothing to say of the source and binary packages' lintian_is_silent
 
 root=$tmp/root
-dpkg-deb -x "$output/$deb" "$root"
+dpkg-deb -x "$packages/$deb" "$root"
 (cd "$root" && find . ! -type d | sort) >"$tmp/files"
 cat >"$tmp/want" <<FILES
 ./usr/bin/negative-count
@@ -98,8 +108,12 @@ manual_renders_cleanly() {
 	[ ! -s "$tmp/warnings" ] &&
 		grep -qx '  *Avem 3 numere negative' "$tmp/manual" &&
 		grep -qx 'EXIT STATUS' "$tmp/manual" &&
-		grep -Eqx "negative-count $version  .*  negative-count $version" "$tmp/manual"
+		tail -n 1 "$tmp/manual" | grep -q "^negative-count $version  "
 }
 check "the manual page renders without a warning, with the output, the exit status and version $version" \
 	manual_renders_cleanly
+
+rm -rf "$output"
+mkdir "$output"
+mv "$packages"/negative-count[_-]* "$output"
 exit "$failed"

@@ -13,7 +13,9 @@ export LC_ALL=C TZ=UTC0
 headers=$("$objdump" -p "$executable")
 resource=$("$windres" -i "$executable" -O rc | sed 's/^[[:space:]]*//')
 dlls=$(printf '%s\n' "$headers" | sed -n 's/^[[:space:]]*DLL Name: //p' | sort | paste -sd ' ' -)
-msvcrt_imports=$(printf '%s\n' "$headers" | sed -n '/DLL Name: msvcrt.dll/,/^$/p' | awk 'NF == 3 { print $3 }')
+# Each import is a line that ends in its name: newer objdumps add a column
+# before it.
+msvcrt_imports=$(printf '%s\n' "$headers" | sed -n '/DLL Name: msvcrt.dll/,/^$/p' | awk '{ print $NF }')
 . "$(dirname "$0")/check.sh"
 
 has_header() { printf '%s\n' "$headers" | grep -Eq "$1"; }

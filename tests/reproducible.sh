@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds the program once more from scratch, from a copy of the source tree
-# in another place and into a build tree in another place, and compares the
-# result with the build under test byte for byte.
+# in another place and into a build tree in another place, both in a
+# directory of an unusual name, and compares the result with the build under
+# test byte for byte.
 #
 #   reproducible.sh CMAKE SOURCE-DIR BUILD-DIR CONFIG BUILT-EXECUTABLE CONFIGURE-ARGUMENT...
 #
@@ -12,7 +13,8 @@ shift 5
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 . "$(dirname "$0")/source.sh"
-build_copy "$cmake" "$source_dir" "$build_dir" "$config" "$tmp" "$@"
+copy=$tmp/$unusual_directory
+build_copy "$cmake" "$source_dir" "$build_dir" "$config" "$copy" "$@"
 # The rebuilt program lies where the built one does, in its own build tree.
-cmp "$built" "$tmp/build/${built#"$build_dir"/}"
+cmp "$built" "$copy/build/${built#"$build_dir"/}"
 echo "identical: ${built##*/}"

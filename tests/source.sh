@@ -1,5 +1,10 @@
 # Sourced by the test scripts that work on a copy of the source tree.
-#
+
+# The copies lie in a directory of this name, with a space, a quote and a
+# letter beyond ASCII, as a user's directories may have: a build or a tool
+# that mishandles such a path fails the test.
+unusual_directory="user's proiecte ș"
+
 # copy_source SOURCE-DIR BUILD-DIR TARGET: copies the source tree into TARGET,
 # without its git history and without the build trees in it: build/, and
 # BUILD-DIR where it lies in the source tree.
