@@ -1,10 +1,11 @@
 #!/bin/sh
 # Packs the zip with CPack and checks it: it holds the executable under test,
-# byte for byte, README.txt and LICENSE.txt, in order of name; every line of
-# the text files ends in CR LF; README.txt gives the version. A second pack,
-# by another user, under umask 077, from files of another time and in another
-# time zone, gives the same bytes; so do two packs of a copy of the source
-# tree that has no git history.
+# byte for byte, README.txt and LICENSE.txt, in order of name, at its top;
+# every line of the text files ends in CR LF; README.txt gives the version
+# and sends its reader to where Explorer's Extract All puts the executable.
+# A second pack, by another user, under umask 077, from files of another time
+# and in another time zone, gives the same bytes; so do two packs of a copy
+# of the source tree that has no git history.
 #
 #   zip.sh CMAKE CPACK SOURCE-DIR BUILD-DIR CONFIG EXECUTABLE VERSION CONFIGURE-ARGUMENT...
 #
@@ -21,7 +22,8 @@ trap 'touch -r "$tmp/time" "$executable"; rm -rf "$tmp"' EXIT
 . "$tests/source.sh"
 
 # pack BUILD-DIR NAME [COMMAND...]: packs the build in BUILD-DIR into
-# $tmp/NAME.zip; COMMAND, if given, runs cpack.
+# $tmp/NAME.zip, and sets packed_as to the name that cpack gave it; COMMAND,
+# if given, runs cpack.
 pack() {
 	build=$1 name=$2
 	shift 2
@@ -30,7 +32,8 @@ pack() {
 		cat "$tmp/$name.log"
 		exit 1
 	}
-	mv "$tmp/$name"/*.zip "$tmp/$name.zip"
+	packed_as=$(basename "$tmp/$name"/*.zip)
+	mv "$tmp/$name/$packed_as" "$tmp/$name.zip"
 }
 
 # Another user, where the machine lets this one make a user namespace.
@@ -41,34 +44,41 @@ if ! $another_user true 2>/dev/null; then
 fi
 
 pack "$build_dir" first
-name=negative-count-$version-win32
 "$cmake" -E tar tf "$tmp/first.zip" >"$tmp/entries"
-printf '%s\n' "$name/LICENSE.txt" "$name/README.txt" "$name/negative-count.exe" >"$tmp/want"
-check 'the zip holds LICENSE.txt, README.txt and the executable, in this order' \
+printf '%s\n' LICENSE.txt README.txt negative-count.exe >"$tmp/want"
+check 'the zip holds LICENSE.txt, README.txt and the executable, in this order, at its top' \
 	diff "$tmp/want" "$tmp/entries"
-mkdir "$tmp/root"
-(cd "$tmp/root" && "$cmake" -E tar xf "$tmp/first.zip")
-check 'its executable is the one under test' cmp "$executable" "$tmp/root/$name/negative-count.exe"
+# Explorer's Extract All unpacks a zip into a new folder named after it.
+downloads=$tmp/Downloads
+unpacked=$downloads/${packed_as%.zip}
+mkdir -p "$unpacked"
+(cd "$unpacked" && "$cmake" -E tar xf "$tmp/first.zip")
+check 'its executable is the one under test' cmp "$executable" "$unpacked/negative-count.exe"
 
 cr=$(printf '\r')
 # crlf_only FILE: FILE is not empty, and each of its lines ends in CR LF, the
 # last one too, with no CR anywhere else.
 crlf_only() { [ -s "$1" ] && tr -d '\r' <"$1" | sed "s/\$/$cr/" | cmp -s - "$1"; }
 for text in README.txt LICENSE.txt; do
-	check "every line of $text ends in CR LF" crlf_only "$tmp/root/$name/$text"
+	check "every line of $text ends in CR LF" crlf_only "$unpacked/$text"
 done
-check "README.txt gives version $version" grep -q "^negative-count $version$cr\$" "$tmp/root/$name/README.txt"
+check "README.txt gives version $version" grep -q "^negative-count $version$cr\$" "$unpacked/README.txt"
+# README.txt's example: the zip was saved to Downloads and unpacked there.
+folder=$(sed -n 's/^ *cd \/d "%USERPROFILE%\\Downloads\\\(.*\)"'"$cr"'$/\1/p' "$unpacked/README.txt" | tr '\\' /)
+check "README.txt sends its reader to the folder of the executable, Downloads/$folder" \
+	test -f "$downloads/$folder/negative-count.exe"
 
 touch -d '2001-02-03 04:05:06' "$executable"
 (umask 077 && TZ=JST-9 pack "$build_dir" second $another_user)
 check 'a second pack gives the same bytes' cmp "$tmp/first.zip" "$tmp/second.zip"
 
 # Without a history, the zip's time comes from the source tree itself.
-build_copy "$cmake" "$source_dir" "$build_dir" "$config" "$tmp/copy" "$@"
+copy=$tmp/$unusual_directory
+build_copy "$cmake" "$source_dir" "$build_dir" "$config" "$copy" "$@"
 unset SOURCE_DATE_EPOCH
-pack "$tmp/copy/build" copy-first
-touch -d '2001-02-03 04:05:06' "$tmp/copy/build/${executable#"$build_dir"/}"
-TZ=JST-9 pack "$tmp/copy/build" copy-second
+pack "$copy/build" copy-first
+touch -d '2001-02-03 04:05:06' "$copy/build/${executable#"$build_dir"/}"
+TZ=JST-9 pack "$copy/build" copy-second
 check 'two packs of a copy of the sources with no git history give the same bytes' \
 	cmp "$tmp/copy-first.zip" "$tmp/copy-second.zip"
 exit "$failed"
