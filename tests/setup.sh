@@ -1,14 +1,25 @@
 #!/bin/sh
-# Makes this machine ready to build negative-count and run all of its tests:
-# installs the Debian packages they use where they are missing and, where the
-# kernel runs no 32-bit programs, has qemu run wine's. Silent when all is
-# there. Run by anyone but root, it changes nothing: it says what is missing
-# and stops.
+# Makes this machine ready to build negative-count and run all of its tests,
+# or, given `build`, only to build and run it: installs the Debian packages
+# they use where they are missing and, for the tests, where the kernel runs
+# no 32-bit programs, has qemu run wine's. Silent when all is there. Run by
+# anyone but root, it changes nothing: it says what is missing and stops.
+#
+#   setup.sh [build | tests]
 set -eu
 
-packages='cmake g++ make ninja-build valgrind clang-tidy clang-format cppcheck
+setting_up=${1:-tests}
+case $setting_up in
+build) packages='cmake g++ make' ;;
+tests) packages='cmake g++ make ninja-build valgrind clang-tidy clang-format cppcheck
 	build-essential dpkg-dev debhelper lintian man-db autopkgtest
-	g++-mingw-w64-i686 wine wine64 wine32:i386 strip-nondeterminism'
+	g++-mingw-w64-i686 wine wine64 wine32:i386 strip-nondeterminism' ;;
+*)
+	echo 'usage: setup.sh [build | tests]' >&2
+	exit 2
+	;;
+esac
+this_command="sh tests/setup.sh${1:+ $1}"
 wine32=/usr/lib/wine/wine
 
 # missing PACKAGE...: prints those of the packages that are not installed.
@@ -27,18 +38,26 @@ need_root() {
 	exit 1
 }
 
-# install PACKAGE...
+# install PACKAGE...: an i386 one among them needs dpkg's i386 architecture.
 install() {
+	case " $* " in
+	*':i386 '*) add_i386='dpkg --add-architecture i386 && ' ;;
+	*) add_i386= ;;
+	esac
 	need_root "these packages are missing: $*" \
-		"Run sh tests/setup.sh as root, or install them as root with:
-  dpkg --add-architecture i386 && apt-get update && apt-get install $*"
+		"Run $this_command as root, or install them as root with:
+  ${add_i386}apt-get update && apt-get install $*"
 	echo "installing $*"
 	log=$(mktemp)
-	if ! {
-		dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
+	# What root installs is for every user to read, whatever root's umask.
+	if ! (
+		umask 022
+		if [ -n "$add_i386" ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+			dpkg --add-architecture i386
+		fi
 		apt-get update &&
 			DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "$@"
-	} >"$log" 2>&1; then
+	) >"$log" 2>&1; then
 		cat "$log" >&2
 		rm -f "$log"
 		exit 1
@@ -48,6 +67,7 @@ install() {
 
 set -- $(missing $packages)
 [ $# -eq 0 ] || install "$@"
+[ "$setting_up" = tests ] || exit 0
 
 # A kernel booted without 32-bit support refuses wine's 32-bit programs;
 # binfmt_misc then hands them to qemu-i386.
