@@ -9,11 +9,12 @@
 set -eu
 
 setting_up=${1:-tests}
+packages='cmake g++ make'
 case $setting_up in
-build) packages='cmake g++ make' ;;
-tests) packages='cmake g++ make ninja-build valgrind clang-tidy clang-format cppcheck
+build) ;;
+tests) packages="$packages ninja-build valgrind clang-tidy clang-format cppcheck
 	build-essential dpkg-dev debhelper lintian man-db autopkgtest
-	g++-mingw-w64-i686 wine wine64 wine32:i386 strip-nondeterminism' ;;
+	g++-mingw-w64-i686 wine wine64 wine32:i386 strip-nondeterminism" ;;
 *)
 	echo 'usage: setup.sh [build | tests]' >&2
 	exit 2
