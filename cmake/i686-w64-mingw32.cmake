@@ -2,7 +2,7 @@
 # package g++-mingw-w64-i686.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86)
-find_program(CMAKE_CXX_COMPILER i686-w64-mingw32-g++)
+set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++)
 find_program(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
 set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

@@ -2,8 +2,10 @@
 # Makes this machine ready to build negative-count and run all of its tests,
 # or, given `build`, only to build and run it: installs the Debian packages
 # they use where they are missing and, for the tests, where the kernel runs
-# no 32-bit programs, has qemu run wine's. Silent when all is there. Run by
-# anyone but root, it changes nothing: it says what is missing and stops.
+# no 32-bit programs, has qemu run wine's. A package that this release of
+# Debian does not have is named, and the tests that need it are not run.
+# Silent when all is there. Run by anyone but root, it changes nothing: it
+# says what is missing and stops.
 #
 #   setup.sh [build | tests]
 set -eu
@@ -31,6 +33,20 @@ missing() {
 	done
 }
 
+# not_in_release PACKAGE...: prints those of the packages that apt's package
+# lists know no version of; none where there are no lists yet, nor an i386
+# one before dpkg has the i386 architecture.
+not_in_release() {
+	ls /var/lib/apt/lists/*_Packages >/dev/null 2>&1 || return 0
+	for package; do
+		case $package in
+		*:i386) dpkg --print-foreign-architectures | grep -qx i386 || continue ;;
+		esac
+		apt-cache policy "$package" 2>/dev/null | grep -Eq '^ +Candidate: [^(]' ||
+			printf '%s ' "$package"
+	done
+}
+
 # need_root PROBLEM REMEDY: unless this is root, says what is wrong and how to
 # put it right, and stops.
 need_root() {
@@ -39,8 +55,39 @@ need_root() {
 	exit 1
 }
 
-# install PACKAGE...: an i386 one among them needs dpkg's i386 architecture.
+# quietly COMMAND...: runs COMMAND, under umask 022, so that what root
+# installs is for every user to read; shows its output only if it fails.
+quietly() {
+	log=$(mktemp)
+	if ! (umask 022 && "$@") >"$log" 2>&1; then
+		cat "$log" >&2
+		rm -f "$log"
+		exit 1
+	fi
+	rm -f "$log"
+}
+
+# install PACKAGE...: those of them that this release has. Root first brings
+# apt's package lists up to date, with dpkg's i386 architecture added if an
+# i386 package is among them.
 install() {
+	if [ "$(id -u)" = 0 ]; then
+		case " $* " in
+		*':i386 '*)
+			dpkg --print-foreign-architectures | grep -qx i386 || quietly dpkg --add-architecture i386
+			;;
+		esac
+		quietly apt-get update
+	fi
+	lacking=$(not_in_release "$@")
+	if [ -n "$lacking" ]; then
+		echo "setup.sh: this release of Debian has none of these packages:" \
+			"${lacking% }; the tests that need them are not run" >&2
+	fi
+	set -- $(for package; do
+		case " $lacking " in *" $package "*) ;; *) printf '%s ' "$package" ;; esac
+	done)
+	[ $# -gt 0 ] || return 0
 	case " $* " in
 	*':i386 '*) add_i386='dpkg --add-architecture i386 && ' ;;
 	*) add_i386= ;;
@@ -49,21 +96,7 @@ install() {
 		"Run $this_command as root, or install them as root with:
   ${add_i386}apt-get update && apt-get install $*"
 	echo "installing $*"
-	log=$(mktemp)
-	# What root installs is for every user to read, whatever root's umask.
-	if ! (
-		umask 022
-		if [ -n "$add_i386" ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
-			dpkg --add-architecture i386
-		fi
-		apt-get update &&
-			DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "$@"
-	) >"$log" 2>&1; then
-		cat "$log" >&2
-		rm -f "$log"
-		exit 1
-	fi
-	rm -f "$log"
+	quietly env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "$@"
 }
 
 set -- $(missing $packages)
@@ -72,7 +105,7 @@ set -- $(missing $packages)
 
 # A kernel booted without 32-bit support refuses wine's 32-bit programs;
 # binfmt_misc then hands them to qemu-i386.
-if ! "$wine32" --version >/dev/null 2>&1; then
+if [ -e "$wine32" ] && ! "$wine32" --version >/dev/null 2>&1; then
 	need_root "this kernel runs no 32-bit programs, so wine cannot run the Windows build" \
 		"Run sh tests/setup.sh as root: it installs qemu-user and has binfmt_misc hand 32-bit programs to qemu-i386."
 	set -- $(missing qemu-user)
