@@ -64,14 +64,19 @@ compiled_without_werror() {
 }
 check 'it compiled main.cpp with no bare -Werror' compiled_without_werror
 
-# Let through: the warning that lintian gives root; and the note of a lintian
-# newer than Debian 12's that Standards-Version 4.6.2, the newest that Debian
-# 12's knows, is out of date. lintian mangles a path beyond ASCII that it is
-# given, so it is given none.
+# Let through: the warning that lintian gives root; and what a lintian newer
+# than Debian 12's says of what Debian 12 needs: Standards-Version 4.6.2, the
+# newest that its lintian knows; debhelper compat 13, as 14 is experimental
+# there; Priority: optional, which its dpkg-genchanges and lintian want; and
+# Rules-Requires-Root: no, which its dpkg does not take by default. lintian
+# mangles a path beyond ASCII that it is given, so it is given none.
 lintian_is_silent() {
 	{ (cd "$packages" && lintian --pedantic --display-info ./*.changes) 2>&1 || echo "lintian: exit status $?"; } |
 		grep -vx -e 'running with root privileges is not recommended!' \
 			-e 'I: negative-count source: out-of-date-standards-version 4\.6\.2 (.*) (current is .*)' \
+			-e 'P: negative-count source: package-uses-old-debhelper-compat-version 13' \
+			-e 'P: negative-count source: redundant-priority-optional-field \[debian/control:[0-9]*\]' \
+			-e 'P: negative-count source: redundant-rules-requires-root-no-field \[debian/control:[0-9]*\]' \
 			>"$tmp/lintian"
 	cat "$tmp/lintian"
 	[ ! -s "$tmp/lintian" ]
