@@ -22,6 +22,14 @@ tests) packages="$packages ninja-build valgrind clang-tidy clang-format cppcheck
 	exit 2
 	;;
 esac
+# Debian packages clang's sanitizer runtime apart from clang: the tests need
+# it where the compiler that the build takes, as CXX names it or as c++, is
+# a clang.
+compiler=${CXX:-c++}
+if [ "$setting_up" = tests ] && "$compiler" --version 2>/dev/null | grep -q clang; then
+	clang_version=$("$compiler" -dumpversion)
+	packages="$packages libclang-rt-${clang_version%%.*}-dev"
+fi
 this_command="sh tests/setup.sh${1:+ $1}"
 wine32=/usr/lib/wine/wine
 
