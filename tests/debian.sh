@@ -69,9 +69,10 @@ check 'it compiled main.cpp with no bare -Werror' compiled_without_werror
 # newest that its lintian knows; debhelper compat 13, as 14 is experimental
 # there; Priority: optional, which its dpkg-genchanges and lintian want; and
 # Rules-Requires-Root: no, which its dpkg does not take by default. lintian
-# mangles a path beyond ASCII that it is given, so it is given none.
+# mangles a path beyond ASCII that it is given, so it is given none; it
+# leaves temporary files behind, so it makes them in this test's directory.
 lintian_is_silent() {
-	{ (cd "$packages" && lintian --pedantic --display-info ./*.changes) 2>&1 || echo "lintian: exit status $?"; } |
+	{ (cd "$packages" && TMPDIR=$tmp lintian --pedantic --display-info ./*.changes) 2>&1 || echo "lintian: exit status $?"; } |
 		grep -vx -e 'running with root privileges is not recommended!' \
 			-e 'I: negative-count source: out-of-date-standards-version 4\.6\.2 (.*) (current is .*)' \
 			-e 'P: negative-count source: package-uses-old-debhelper-compat-version 13' \
