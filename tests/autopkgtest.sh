@@ -38,10 +38,13 @@ installed >"$tmp/before"
 
 # apt, which the null runner has install the package, reads it as the user
 # _apt: whatever the caller's umask, what the runner writes must be readable.
+# The runner's own messages break on a TMPDIR whose path has a space ("got
+# `ok /tmp/My Projects/autopkgtest.…' (2 result parameters)"): it works in
+# /tmp, as where no TMPDIR is set.
 umask 022
 passes() {
 	status=0
-	autopkgtest "$changes" -- null >"$tmp/log" 2>&1 || status=$?
+	env -u TMPDIR autopkgtest "$changes" -- null >"$tmp/log" 2>&1 || status=$?
 	dpkg --purge negative-count >>"$tmp/log" 2>&1
 	if [ "$status" != 0 ] || ! grep -Eq '^command1 +PASS$' "$tmp/log"; then
 		cat "$tmp/log"
