@@ -2,6 +2,7 @@
 # package g++-mingw-w64-i686.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86)
+# Named rather than looked for: where it is missing, configuring says which.
 set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++)
 find_program(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
 set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)

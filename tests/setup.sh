@@ -75,16 +75,22 @@ quietly() {
 	rm -f "$log"
 }
 
+# has_i386 PACKAGE...: whether an i386 package is among them.
+has_i386() {
+	case " $* " in
+	*':i386 '*) return 0 ;;
+	*) return 1 ;;
+	esac
+}
+
 # install PACKAGE...: those of them that this release has. Root first brings
 # apt's package lists up to date, with dpkg's i386 architecture added if an
 # i386 package is among them.
 install() {
 	if [ "$(id -u)" = 0 ]; then
-		case " $* " in
-		*':i386 '*)
-			dpkg --print-foreign-architectures | grep -qx i386 || quietly dpkg --add-architecture i386
-			;;
-		esac
+		if has_i386 "$@" && ! dpkg --print-foreign-architectures | grep -qx i386; then
+			quietly dpkg --add-architecture i386
+		fi
 		quietly apt-get update
 	fi
 	lacking=$(not_in_release "$@")
@@ -96,10 +102,10 @@ install() {
 		case " $lacking " in *" $package "*) ;; *) printf '%s ' "$package" ;; esac
 	done)
 	[ $# -gt 0 ] || return 0
-	case " $* " in
-	*':i386 '*) add_i386='dpkg --add-architecture i386 && ' ;;
-	*) add_i386= ;;
-	esac
+	add_i386=
+	if has_i386 "$@"; then
+		add_i386='dpkg --add-architecture i386 && '
+	fi
 	need_root "these packages are missing: $*" \
 		"Run $this_command as root, or install them as root with:
   ${add_i386}apt-get update && apt-get install $*"
