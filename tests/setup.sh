@@ -31,6 +31,7 @@ if [ "$setting_up" = tests ] && "$compiler" --version 2>/dev/null | grep -q clan
 	packages="$packages libclang-rt-${clang_version%%.*}-dev"
 fi
 this_command="sh tests/setup.sh${1:+ $1}"
+. "$(dirname "$0")/machine-lock.sh"
 wine32=/usr/lib/wine/wine
 
 # missing PACKAGE...: prints those of the packages that are not installed.
@@ -67,7 +68,7 @@ need_root() {
 # installs is for every user to read; shows its output only if it fails.
 quietly() {
 	log=$(mktemp)
-	if ! (umask 022 && "$@") >"$log" 2>&1; then
+	if ! (umask 022 && "$@") >"$log" 2>&1 8>&-; then
 		cat "$log" >&2
 		rm -f "$log"
 		exit 1
@@ -83,11 +84,15 @@ has_i386() {
 	esac
 }
 
-# install PACKAGE...: those of them that this release has. Root first brings
-# apt's package lists up to date, with dpkg's i386 architecture added if an
-# i386 package is among them.
+# install PACKAGE...: those of them that this release has. Root first waits
+# for any other run that changes the machine, then brings apt's package lists
+# up to date, with dpkg's i386 architecture added if an i386 package is among
+# them; apt and dpkg busy with other work are waited for too.
 install() {
 	if [ "$(id -u)" = 0 ]; then
+		lock_machine "$this_command in $PWD"
+		set -- $(missing "$@")
+		[ $# -gt 0 ] || return 0
 		if has_i386 "$@" && ! dpkg --print-foreign-architectures | grep -qx i386; then
 			quietly dpkg --add-architecture i386
 		fi
@@ -110,7 +115,8 @@ install() {
 		"Run $this_command as root, or install them as root with:
   ${add_i386}apt-get update && apt-get install $*"
 	echo "installing $*"
-	quietly env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "$@"
+	quietly env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
+		-o DPkg::Lock::Timeout=600 "$@"
 }
 
 set -- $(missing $packages)
@@ -124,6 +130,7 @@ if [ -e "$wine32" ] && ! "$wine32" --version >/dev/null 2>&1; then
 		"Run sh tests/setup.sh as root: it installs qemu-user and has binfmt_misc hand 32-bit programs to qemu-i386."
 	set -- $(missing qemu-user)
 	[ $# -eq 0 ] || install "$@"
+	lock_machine "$this_command in $PWD"
 	binfmt=/proc/sys/fs/binfmt_misc
 	[ -e "$binfmt/register" ] || mount -t binfmt_misc binfmt_misc "$binfmt"
 	# The kernel reads the \x escapes: an i386 ELF header, and what of it to compare.

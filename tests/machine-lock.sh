@@ -1,0 +1,21 @@
+# Sourced by the scripts that change this machine's packages or apt's
+# configuration, as root: they take turns, as two of them at once would
+# break each other's work.
+#
+# lock_machine WHAT: unless this script holds the machine already, waits
+# until no other of these scripts does, saying for what it waits; then holds
+# it, doing WHAT, until the script ends. The lock is on descriptor 8: a
+# command that may outlive the script, such as a service that a package
+# starts, is given 8>&-.
+machine_lock=/run/lock/negative-count.lock
+lock_machine() {
+	[ -z "${machine_locked-}" ] || return 0
+	mkdir -p "${machine_lock%/*}"
+	exec 8>>"$machine_lock"
+	if ! flock -n 8; then
+		echo "waiting for $(cat "$machine_lock") to end: one run at a time changes this machine"
+		flock 8
+	fi
+	printf '%s (process %s)\n' "$1" "$$" >"$machine_lock"
+	machine_locked=yes
+}
