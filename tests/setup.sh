@@ -124,15 +124,64 @@ set -- $(missing $packages)
 [ "$setting_up" = tests ] || exit 0
 
 # A kernel booted without 32-bit support refuses wine's 32-bit programs;
-# binfmt_misc then hands them to qemu-i386.
+# binfmt_misc then hands them to qemu-i386. Under a qemu older than 10, wine
+# cannot make a prefix ("failed to map the shared user data") and takes most
+# of a minute to start: where this release has no newer one, it comes from
+# the release's backports, which are added to apt's sources for it.
+qemu_needed=1:10
+
+# qemu_candidate [RELEASE]: the version of qemu-user that apt would install,
+# from RELEASE if given.
+qemu_candidate() {
+	apt-cache ${1:+-o APT::Default-Release="$1"} policy qemu-user 2>/dev/null | sed -n 's/^ *Candidate: //p'
+}
+# recent_enough VERSION: whether qemu-user VERSION runs wine's programs well.
+recent_enough() { dpkg --compare-versions "$1" ge "$qemu_needed" 2>/dev/null; }
+
+# install_qemu: installs qemu-user, recent enough, or says why it cannot.
+install_qemu() {
+	update_log=$(mktemp)
+	release=
+	apt-get update >"$update_log" 2>&1 || :
+	if ! recent_enough "$(qemu_candidate)"; then
+		. /etc/os-release
+		release=$VERSION_CODENAME-backports
+		# Added where no source names them, reached or not.
+		if ! grep -qsE "^[^#]*[[:space:]]$release([[:space:]]|\$)" /etc/apt/sources.list /etc/apt/sources.list.d/*; then
+			mirror=$(apt-get indextargets --format '$(REPO_URI)' "Codename: $VERSION_CODENAME" \
+				'Identifier: Packages' | head -n 1)
+			sources=/etc/apt/sources.list.d/$release.sources
+			echo "setup.sh: this release's qemu-user, $(qemu_candidate), is older than ${qemu_needed#*:}:" \
+				"adding $release to apt's sources, as $sources"
+			printf 'Types: deb\nURIs: %s\nSuites: %s\nComponents: main\n' "$mirror" "$release" >"$sources"
+			apt-get update >"$update_log" 2>&1 || :
+		fi
+		if ! recent_enough "$(qemu_candidate "$release")"; then
+			echo "setup.sh: neither this release nor $release has qemu-user ${qemu_needed#*:} or later," \
+				"which wine needs on this kernel; apt-get update said:" >&2
+			grep -E '^(W|E|Err):' "$update_log" >&2 || echo '  nothing amiss' >&2
+			rm -f "$update_log"
+			exit 1
+		fi
+	fi
+	rm -f "$update_log"
+	echo "installing qemu-user${release:+ from $release}"
+	quietly env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
+		-o DPkg::Lock::Timeout=600 ${release:+-t "$release"} qemu-user
+}
+
 if [ -e "$wine32" ] && ! "$wine32" --version >/dev/null 2>&1; then
 	need_root "this kernel runs no 32-bit programs, so wine cannot run the Windows build" \
 		"Run sh tests/setup.sh as root: it installs qemu-user and has binfmt_misc hand 32-bit programs to qemu-i386."
-	set -- $(missing qemu-user)
-	[ $# -eq 0 ] || install "$@"
 	lock_machine "$this_command in $PWD"
 	binfmt=/proc/sys/fs/binfmt_misc
 	[ -e "$binfmt/register" ] || mount -t binfmt_misc binfmt_misc "$binfmt"
+	installed_qemu=$(dpkg-query -W -f='${db:Status-Status} ${Version}' qemu-user 2>/dev/null || :)
+	if ! recent_enough "${installed_qemu#installed }"; then
+		install_qemu
+		# The entry holds the qemu-i386 that it was made with open (F).
+		[ ! -e "$binfmt/qemu-i386" ] || echo -1 >"$binfmt/qemu-i386"
+	fi
 	# The kernel reads the \x escapes: an i386 ELF header, and what of it to compare.
 	magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
 	mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
