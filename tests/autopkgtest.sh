@@ -137,7 +137,7 @@ put_back() {
 	setsid -w dpkg --configure -a
 	setsid -w rm -f $apt_files /var/lib/apt/lists/_tmp_autopkgtest.*
 }
-put_back >>"$tmp/log" 2>&1 8>&- || :
+put_back >>"$tmp/log" 2>&1 || :
 
 if [ -n "$stopped" ]; then
 	echo "FAIL: stopped by $stopped; autopkgtest had printed:"
