@@ -15,22 +15,13 @@ cmake=$1 ctest=$2 source_dir=$3 type=$4
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-# builds_and_passes GENERATOR BUILD-TREE: configures and builds, then tests,
-# leaving out the valgrind run and the rebuild where the program is the same
-# bytes as the one checked, and saying so in BUILD-TREE.same.
-builds_and_passes() {
-	{
-		"$cmake" -S "$source_dir" -B "$2" -G "$1" ${type:+-DCMAKE_BUILD_TYPE="$type"} &&
-			"$cmake" --build "$2" ${type:+--config "$type"} &&
-			left_out='configurations\..*|package' &&
-			if [ -n "$checked" ] && cmp -s "$checked" "$program"; then
-				echo "the same bytes as $checked_as" >"$2.same"
-				left_out="$left_out|cases\\.memcheck|reproducible"
-			fi &&
-			"$ctest" --test-dir "$2" ${type:+-C "$type"} --output-on-failure --no-tests=error \
-				-E "^($left_out)\$"
-	} >"$2.log" 2>&1 || {
-		cat "$2.log"
+# logged LOG COMMAND...: runs COMMAND with its output added to LOG, which is
+# shown if it fails.
+logged() {
+	log=$1
+	shift
+	"$@" >>"$log" 2>&1 || {
+		cat "$log"
 		return 1
 	}
 }
@@ -49,15 +40,25 @@ for generator in 'Unix Makefiles' Ninja 'Ninja Multi-Config'; do
 	*) program=$build/negative-count ;;
 	esac
 	name="$generator, ${type:-no build type}"
-	if builds_and_passes "$generator" "$build"; then
-		if [ -f "$build.same" ]; then
-			echo "ok: $name ($(cat "$build.same"): run under valgrind and rebuilt there)"
-		else
-			echo "ok: $name"
-			[ -n "$checked" ] || checked=$program checked_as=$name
-		fi
+	if ! logged "$build.log" "$cmake" -S "$source_dir" -B "$build" -G "$generator" \
+		${type:+-DCMAKE_BUILD_TYPE="$type"} ||
+		! logged "$build.log" "$cmake" --build "$build" ${type:+--config "$type"}; then
+		echo "FAIL: $name: it does not build"
+		failed=1
+		continue
+	fi
+	left_out='configurations\..*|package'
+	same=
+	if [ -n "$checked" ] && cmp -s "$checked" "$program"; then
+		left_out="$left_out|cases\\.memcheck|reproducible"
+		same=" (the same bytes as $checked_as: run under valgrind and rebuilt there)"
+	fi
+	if logged "$build.log" "$ctest" --test-dir "$build" ${type:+-C "$type"} --output-on-failure \
+		--no-tests=error -E "^($left_out)\$"; then
+		echo "ok: $name$same"
+		[ -n "$checked" ] || checked=$program checked_as=$name
 	else
-		echo "FAIL: $name"
+		echo "FAIL: $name$same"
 		failed=1
 	fi
 done
