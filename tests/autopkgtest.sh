@@ -47,8 +47,9 @@ done
 
 lock_machine "the package test of $changes"
 
-# What autopkgtest adds to apt's configuration and to the machine's packages.
-# The package's Depends are all of autopkgtest-satdep's.
+# What autopkgtest adds to apt's configuration and to the machine's packages:
+# the tests need nothing but the package, so autopkgtest-satdep, which
+# stands for what they need, brings in nothing else.
 apt_files='/etc/apt/sources.list.d/autopkgtest.list /etc/apt/preferences.d/90autopkgtest'
 packages='autopkgtest-satdep negative-count'
 
