@@ -1,160 +1,200 @@
 #!/bin/sh
-# Runs the package's own tests, debian/tests, with autopkgtest's null runner,
-# which installs the package on this machine, against the packages that
-# CHANGES lists; then purges the package again, whatever the result, and
-# checks that the machine is left as it was: the same packages, the same
-# apt sources and preferences, and nothing half done for dpkg.
+# Runs the package's own tests, debian/tests, on DEB with autopkgtest, in a
+# testbed of their own: a throwaway system of this machine's release and
+# architecture, unpacked from a tarball into a user namespace, in which
+# autopkgtest installs the package. Nothing is installed on this machine,
+# and anyone with subordinate ids may run it.
 #
-# One run at a time changes the machine: a run waits for another to end.
-# Stopped by SIGINT (Ctrl-C), SIGTERM or SIGHUP, it stops autopkgtest, puts
-# the machine back as it was, and reports itself failed. What an earlier run
-# that could not do so left behind (SIGKILL, a power cut) fails the test,
-# which says what it is and how to remove it.
+# The tarball is kept where sbuild keeps its own, in
+# ${XDG_CACHE_HOME:-~/.cache}/sbuild, for sbuild to use too; where there is
+# none, mmdebstrap makes it, from the mirror that apt uses here. BUILT-TREE
+# is a source tree that the package was built in, which autopkgtest then
+# takes the tests from without building them again: it is copied without
+# its git history and its build/.
 #
-# Without the packages made, run by anyone but root, or with negative-count
-# installed already, it is skipped, or fails where CI is set. Given --why-not,
+# Stopped by SIGINT, SIGTERM or SIGHUP, it removes what it made and ends by
+# that signal. What a run that could not do so left (SIGKILL, a power cut),
+# a testbed or an unfinished tarball, the next run removes, saying so.
+#
+# Without user namespaces or subordinate ids, or where the tarball cannot be
+# made, it is not run: skipped, or failed where CI is set. Given --why-not,
 # it only says what keeps it from running here, if anything does.
 #
-#   autopkgtest.sh CHANGES | --why-not
+#   autopkgtest.sh DEB BUILT-TREE | --why-not
 set -eu
-changes=$1
 export LC_ALL=C TZ=UTC0
+# The testbed's own users must read what it is made of, whatever the
+# caller's umask: under 077, none of them may open /dev/null.
+umask 022
 tests=$(dirname "$0")
-. "$tests/check.sh"
-. "$tests/machine-lock.sh"
+. "$tests/subordinate-ids.sh"
 
-if [ "$(id -u)" != 0 ]; then
-	reason='only root can install the package'
-fi
-if [ "$changes" = --why-not ]; then
-	echo "${reason-}"
+release=$(. /etc/os-release && echo "${VERSION_CODENAME-}")
+architecture=$(dpkg --print-architecture)
+cache=${XDG_CACHE_HOME:-${HOME:-}/.cache}/sbuild
+
+why_not() {
+	if ! said=$(unshare --user true 2>&1); then
+		echo "this machine refuses the user namespaces that the testbed runs in (unshare: $said);" \
+			'run the tests where they are allowed: outside a container or chroot, with the sysctl' \
+			'user.max_user_namespaces above 0'
+	elif ! said=$(unshare --map-auto --map-root-user true 2>&1); then
+		user=$(id -un) range=$(unused_subordinate_ids)
+		remedy="as root, give some with: usermod --add-subuids $range --add-subgids $range $user"
+		[ "$user" != root ] || remedy='sh tests/setup.sh gives root some'
+		if lacks_subordinate_ids /etc/subuid "$user" || lacks_subordinate_ids /etc/subgid "$user"; then
+			echo "$user has no subordinate ids, which the testbed maps its users to; $remedy"
+		else
+			echo "unshare cannot map the subordinate ids of $user, which the testbed maps its users to: $said"
+		fi
+	elif [ -z "$release" ]; then
+		echo '/etc/os-release names no release, VERSION_CODENAME, to make the testbed of'
+	elif [ -z "${XDG_CACHE_HOME-}${HOME-}" ]; then
+		echo 'neither XDG_CACHE_HOME nor HOME is set, to keep the tarball of the testbed in'
+	fi
+}
+if [ "${1-}" = --why-not ]; then
+	why_not
 	exit 0
 fi
-[ -f "$changes" ] || reason="no $changes"
-[ -z "${reason-}" ] || exec sh "$tests/not-run.sh" "$reason"
+if [ $# != 2 ]; then
+	echo 'usage: autopkgtest.sh DEB BUILT-TREE | --why-not' >&2
+	exit 2
+fi
+deb=$1 tree=$2
+reason=$(why_not)
+[ -f "$deb" ] || reason="no $deb"
+[ -f "$tree/debian/files" ] || reason="no $tree/debian/files: the package was not built in $tree"
+[ -z "$reason" ] || exec sh "$tests/not-run.sh" "$reason"
+. "$tests/source.sh"
 
+# remove PATH...: removes what a testbed's users may own too.
+remove() { unshare --map-auto --map-root-user rm -rf -- "$@"; }
+
+# What this run made, removed when it ends, however it ends.
+partial= work=
+clean_up() {
+	[ -z "$partial" ] || remove "$partial"
+	[ -z "$work" ] || remove "$work"
+}
+trap clean_up EXIT
 # die_of SIGNAL: ends this script as SIGNAL would have, so that whatever
 # started it knows that it was stopped.
 die_of() {
-	rm -rf ${tmp:+"$tmp"}
 	trap - EXIT "${1#SIG}"
+	clean_up
+	echo "FAIL: stopped by $1" || :
 	kill "-${1#SIG}" $$
 }
-for signal in INT TERM HUP; do
-	trap "echo 'FAIL: stopped by SIG$signal before autopkgtest started, which changed nothing'; die_of SIG$signal" \
-		"$signal"
-done
 
-lock_machine "the package test of $changes"
-
-# What autopkgtest adds to apt's configuration and to the machine's packages:
-# the tests need nothing but the package, so autopkgtest-satdep, which
-# stands for what they need, brings in nothing else.
-apt_files='/etc/apt/sources.list.d/autopkgtest.list /etc/apt/preferences.d/90autopkgtest'
-packages='autopkgtest-satdep negative-count'
-
-status_of() { dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null || echo not-installed; }
-
-# What an earlier run left, this one would take for the machine as it was.
-left=
-for file in $apt_files; do
-	[ ! -e "$file" ] || left="$left  $file
-"
-done
-[ "$(status_of autopkgtest-satdep)" = not-installed ] ||
-	left="$left  autopkgtest-satdep, $(status_of autopkgtest-satdep)
-"
-[ -z "$(dpkg --audit)" ] || left="$left  packages half installed or removed, which dpkg --audit lists
-"
-if [ -n "$left" ]; then
-	[ "$(status_of negative-count)" = not-installed ] ||
-		left="$left  negative-count, $(status_of negative-count)
-"
-	printf '%s\n%s%s\n  %s\n' 'FAIL: this machine holds what an earlier package test could not clean up:' "$left" \
-		'Remove it as root with:' "dpkg --purge $packages; dpkg --configure -a; rm -f $apt_files; apt-get update"
-	exit 1
-fi
-[ "$(status_of negative-count)" = not-installed ] ||
-	exec sh "$tests/not-run.sh" 'negative-count is installed already; dpkg --purge negative-count removes it'
-
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-installed() {
-	dpkg-query -W -f='${db:Status-Status} ${binary:Package} ${Version}\n' | grep -v '^not-installed '
-}
-apt_configuration() {
-	find /etc/apt/sources.list /etc/apt/sources.list.d /etc/apt/preferences /etc/apt/preferences.d \
-		-type f -exec cksum {} + 2>/dev/null | sort
-}
-installed >"$tmp/packages-before"
-apt_configuration >"$tmp/apt-before"
-
-# autopkgtest, and what puts the machine back after it, run in sessions of
-# their own, so that Ctrl-C reaches them only through stop: autopkgtest is
-# stopped, and the machine is put back once nothing that it started runs.
-# autopkgtest holds the machine too, so that no other run starts while it
-# runs, should this script be killed.
-stopped=
+# A command that this script waits for runs in a session of its own, in the
+# background, so that a signal reaches this script at once, and the command
+# and all that it started only through stop: ended, and waited for.
+stopped= child=
 stop() {
 	stopped=$1
-	[ -z "${runner-}" ] || kill -TERM "-$runner" 2>/dev/null || :
+	[ -z "$child" ] || kill -TERM "-$child" 2>/dev/null || :
 }
 for signal in INT TERM HUP; do
 	trap "stop SIG$signal" "$signal"
 done
-
-# apt, which the null runner has install the package, reads it as the user
-# _apt: whatever the caller's umask, what the runner writes must be readable.
-# The runner's own messages break on a TMPDIR whose path has a space ("got
-# `ok /tmp/My Projects/autopkgtest.…' (2 result parameters)"): it works in
-# /tmp, as where no TMPDIR is set.
-umask 022
-env -u TMPDIR setsid autopkgtest "$changes" -- null >"$tmp/log" 2>&1 &
-runner=$!
-[ -z "$stopped" ] || stop "$stopped"
-# Ctrl-C ends ctest, and with it the pipe that this script writes to: from
-# here on a write there fails, rather than ending the script before the
-# machine is put back.
+# A stop by Ctrl-C ends ctest too, and with it the pipe that this script
+# writes to: a write there then fails, rather than ending the script before
+# it has removed what it made.
 trap '' PIPE
-status=0
-wait "$runner" || status=$?
-# A signal ends the wait early: the runner may still be ending, and so may
-# what it started, dpkg among it, which apt runs in a session of its own.
-[ -z "$stopped" ] || wait "$runner" || :
-dpkg_busy() {
-	for lock in /var/lib/dpkg/lock-frontend /var/lib/dpkg/lock; do
-		inode=$(stat -c %i "$lock" 2>/dev/null) && grep -q ":$inode " /proc/locks && return
+
+# in_session LOG COMMAND...: runs COMMAND, with its output in LOG, and
+# returns its exit status; stopped, the script ends.
+in_session() {
+	log=$1
+	shift
+	setsid "$@" >"$log" 2>&1 &
+	child=$!
+	[ -z "$stopped" ] || stop "$stopped"
+	status=0
+	wait "$child" || status=$?
+	[ -z "$stopped" ] || wait "$child" || :
+	while kill -0 "-$child" 2>/dev/null; do
+		sleep 0.1
+	done
+	child=
+	[ -z "$stopped" ] || die_of "$stopped"
+	return "$status"
+}
+
+# lock FD WAITING: takes the lock on what FD is open on, saying WAITING
+# where another run holds it, until that run ends.
+lock() {
+	flock -n "$1" && return
+	echo "$2"
+	in_session /dev/null flock "$1"
+}
+
+# The tarball: the one there is, else a new one, made in a directory that
+# holds mmdebstrap's own temporary files too, and renamed into place whole.
+find_tarball() {
+	for tarball in "$cache/$release-$architecture".t*; do
+		[ ! -f "$tarball" ] || return 0
 	done
 	return 1
 }
-while kill -0 "-$runner" 2>/dev/null || dpkg_busy; do
-	sleep 0.1
-done
-
-# What the runner did not get to undo is undone here; the lists that apt
-# read from its archive go with it.
-put_back() {
-	setsid -w dpkg --purge $packages
-	setsid -w dpkg --configure -a
-	setsid -w rm -f $apt_files /var/lib/apt/lists/_tmp_autopkgtest.*
+make_tarball() {
+	for left in "$cache/$release-$architecture.partial-"*; do
+		[ -d "$left" ] || continue
+		echo "removing $left, a tarball that a stopped run left unfinished"
+		remove "$left"
+	done
+	partial=$(mktemp -d "$cache/$release-$architecture.partial-XXXXXX")
+	tarball=$cache/$release-$architecture.tar
+	mirror=$(apt-get indextargets --format '$(REPO_URI)' "Codename: $release" 'Identifier: Packages' | head -n 1)
+	echo "making $tarball, a system of $release for the testbed, with mmdebstrap from" \
+		"${mirror:-its own default mirror, as apt here has none for $release}"
+	if ! in_session "$partial/log" env TMPDIR="$partial" mmdebstrap --mode=unshare --variant=apt \
+		--include=apt-utils "$release" "$partial/tarball.tar" $mirror; then
+		cat "$partial/log"
+		sh "$tests/not-run.sh" "mmdebstrap could not make $tarball, as it says above" || exit
+	fi
+	mv "$partial/tarball.tar" "$tarball"
+	remove "$partial"
+	partial=
 }
-put_back >>"$tmp/log" 2>&1 || :
-
-if [ -n "$stopped" ]; then
-	echo "FAIL: stopped by $stopped; autopkgtest had printed:"
-	cat "$tmp/log"
-	failed=1
-elif [ "$status" != 0 ] || ! grep -Eq '^command1 +PASS$' "$tmp/log"; then
-	echo "FAIL: autopkgtest passes"
-	cat "$tmp/log"
-	failed=1
-else
-	echo 'ok: autopkgtest passes'
+if ! find_tarball; then
+	mkdir -p "$cache"
+	exec 7<"$cache"
+	lock 7 "waiting for another run to make the tarball of $release in $cache"
+	find_tarball || make_tarball
+	exec 7<&-
 fi
-installed >"$tmp/packages-after"
-apt_configuration >"$tmp/apt-after"
-check 'the machine is left with the packages it had' diff "$tmp/packages-before" "$tmp/packages-after"
-check "apt's sources and preferences are left as they were" diff "$tmp/apt-before" "$tmp/apt-after"
-check 'dpkg is left with nothing half done' test -z "$(dpkg --audit)"
-[ -z "$stopped" ] || die_of "$stopped"
-exit "$failed"
+
+# The testbed, with the rest of this run's work, lies in a directory that
+# this run holds a lock on until it ends, so that a later run finds and
+# removes it where that run was killed. autopkgtest takes the testbed's path
+# apart at white space: where TMPDIR has some, it lies in /tmp.
+temporary=${TMPDIR:-/tmp}
+case $temporary in
+*[[:space:]]*) temporary=/tmp ;;
+esac
+exec 6<"$temporary"
+flock 6
+for left in "$temporary"/negative-count-testbed.*; do
+	if [ -O "$left" ] && flock -n "$left" true; then
+		echo "removing $left, a testbed that a stopped run left"
+		remove "$left"
+	fi
+done
+work=$(mktemp -d "$temporary/negative-count-testbed.XXXXXX")
+exec 9<"$work"
+flock 9
+exec 6<&-
+
+copy_source "$tree" "$tree/build" "$work/source"
+status=0
+in_session "$work/log" autopkgtest --output-dir "$work/output" "$deb" "$work/source" -- \
+	unshare --tarball "$tarball" --unpack-dir "$work/testbed" || status=$?
+if [ "$status" = 0 ] && grep -Eq '^command1 +PASS$' "$work/log"; then
+	echo "ok: autopkgtest passes, in a testbed of $release made from $tarball"
+else
+	echo 'FAIL: autopkgtest passes'
+	cat "$work/log"
+	exit 1
+fi

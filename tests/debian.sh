@@ -7,8 +7,8 @@
 # should; the program in it passes the cases and starts at no more than 1.05
 # times the instructions of /bin/true; and its manual page renders without a
 # warning, with the project's version at the start of its footer. The first
-# build's packages are left in OUTPUT-DIR. Inside a package build, it refuses
-# to run.
+# build's packages, and the tree it built them in, negative-count, are left
+# in OUTPUT-DIR. Inside a package build, it refuses to run.
 #
 #   debian.sh SOURCE-DIR BUILD-DIR VERSION VALGRIND OUTPUT-DIR
 set -eu
@@ -121,5 +121,5 @@ check "the manual page renders without a warning, with the output, the exit stat
 
 rm -rf "$output"
 mkdir "$output"
-mv "$packages"/negative-count[_-]* "$output"
+mv "$packages"/negative-count "$packages"/negative-count[_-]* "$output"
 exit "$failed"

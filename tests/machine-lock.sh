@@ -1,12 +1,12 @@
-# Sourced by the scripts that change this machine's packages or apt's
-# configuration, as root: they take turns, as two of them at once would
-# break each other's work.
+# Sourced by setup.sh, which changes this machine's packages, apt's
+# configuration and root's subordinate ids, as root: two runs at once take
+# turns, as they would break each other's work.
 #
 # lock_machine WHAT: unless this script holds the machine already, waits
-# until no other of these scripts does, saying for what it waits; then holds
-# it, doing WHAT, until the script ends. The lock is on descriptor 8: a
-# command that may outlive the script, such as a service that a package
-# starts, is given 8>&-.
+# until no other run does, saying for what it waits; then holds it, doing
+# WHAT, until the script ends. The lock is on descriptor 8: a command that
+# may outlive the script, such as a service that a package starts, is given
+# 8>&-.
 machine_lock=/run/lock/negative-count.lock
 lock_machine() {
 	[ -z "${machine_locked-}" ] || return 0

@@ -15,7 +15,7 @@ packages='cmake g++ make'
 case $setting_up in
 build) ;;
 tests) packages="$packages ninja-build valgrind clang-tidy clang-format cppcheck
-	build-essential dpkg-dev debhelper lintian man-db autopkgtest
+	build-essential dpkg-dev debhelper lintian man-db autopkgtest mmdebstrap uidmap
 	g++-mingw-w64-i686 wine wine64 wine32:i386 strip-nondeterminism" ;;
 *)
 	echo 'usage: setup.sh [build | tests]' >&2
@@ -32,6 +32,7 @@ if [ "$setting_up" = tests ] && "$compiler" --version 2>/dev/null | grep -q clan
 fi
 this_command="sh tests/setup.sh${1:+ $1}"
 . "$(dirname "$0")/machine-lock.sh"
+. "$(dirname "$0")/subordinate-ids.sh"
 wine32=/usr/lib/wine/wine
 
 # missing PACKAGE...: prints those of the packages that are not installed.
@@ -122,6 +123,29 @@ install() {
 set -- $(missing $packages)
 [ $# -eq 0 ] || install "$@"
 [ "$setting_up" = tests ] || exit 0
+
+# autopkgtest's testbed maps its users to the subordinate ids of whoever runs
+# it: useradd gives some to every user it makes, but none to root. Root's
+# come first in the files, as for root, Debian 12's unshare takes the first
+# entry of any user that is named.
+root_first() { head -n 1 "$1" 2>/dev/null | grep -Eq '^(root|0):'; }
+if [ "$(id -u)" = 0 ] && ! { root_first /etc/subuid && root_first /etc/subgid; }; then
+	lock_machine "$this_command in $PWD"
+	range=$(unused_subordinate_ids)
+	if lacks_subordinate_ids /etc/subuid root || lacks_subordinate_ids /etc/subgid root; then
+		echo "setup.sh: giving root the subordinate ids $range, which no user has, for autopkgtest's testbeds"
+	else
+		echo "setup.sh: putting root's subordinate ids first in /etc/subuid and /etc/subgid," \
+			"where Debian 12's unshare looks for them"
+	fi
+	for file in /etc/subuid /etc/subgid; do
+		! root_first "$file" || continue
+		entries=$(grep -E '^(root|0):' "$file" 2>/dev/null) || entries="root:${range%-*}:65536"
+		{ echo "$entries"; grep -Ev '^(root|0):' "$file" 2>/dev/null || :; } >"$file.new"
+		chmod 644 "$file.new"
+		mv "$file.new" "$file"
+	done
+fi
 
 # A kernel booted without 32-bit support refuses wine's 32-bit programs;
 # binfmt_misc then hands them to qemu-i386. Under a qemu older than 10, wine
