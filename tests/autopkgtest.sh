@@ -189,7 +189,7 @@ exec 6<&-
 
 copy_source "$tree" "$tree/build" "$work/source"
 status=0
-in_session "$work/log" autopkgtest --output-dir "$work/output" "$deb" "$work/source" -- \
+in_session "$work/log" env TMPDIR="$work" autopkgtest --output-dir "$work/output" "$deb" "$work/source" -- \
 	unshare --tarball "$tarball" --unpack-dir "$work/testbed" || status=$?
 if [ "$status" = 0 ] && grep -Eq '^command1 +PASS$' "$work/log"; then
 	echo "ok: autopkgtest passes, in a testbed of $release made from $tarball"

@@ -61,6 +61,30 @@ run_into_closed_pipe() {
 	return "$status"
 }
 
+# show FILE: FILE's text, a line a row, with what is not plain ASCII text
+# marked: a tab or CR as \t or \r, a backslash as \\, any other byte as
+# its octal escape, and a last line with no newline, or no text at all, said.
+show() {
+	LC_ALL=C awk 'BEGIN { for (i = 1; i < 256; i++) code[sprintf("%c", i)] = i }
+		{
+			text = ""
+			for (i = 1; i <= length($0); i++) {
+				c = substr($0, i, 1)
+				if (c == "\\") c = "\\\\"
+				else if (c == "\t") c = "\\t"
+				else if (c == "\r") c = "\\r"
+				else if (code[c] < 32 || code[c] > 126) c = sprintf("\\%03o", code[c])
+				text = text c
+			}
+			print "    | " text
+		}' "$1"
+	if [ ! -s "$1" ]; then
+		echo '    (nothing)'
+	elif [ -n "$(tail -c 1 "$1")" ]; then
+		echo '    (no newline at the end)'
+	fi
+}
+
 # check ON STATUS STDOUT ERROR COMMAND: runs COMMAND, shell code in which
 # `run` is the program, with standard input from /dev/null and standard
 # output to a file unless COMMAND redirects them, and compares. ERROR is the
@@ -92,9 +116,10 @@ check() {
 	for stream in out err; do
 		if ! cmp -s "$tmp/want-$stream" "$tmp/$stream"; then
 			verdict=FAIL
-			printf 'FAIL: %s: std%s differs; got, then wanted:\n' "$case" "$stream"
-			od -An -c "$tmp/$stream"
-			od -An -c "$tmp/want-$stream"
+			printf 'FAIL: %s: std%s differs\n  got:\n' "$case" "$stream"
+			show "$tmp/$stream"
+			echo '  wanted:'
+			show "$tmp/want-$stream"
 		fi
 	done
 	if [ "$verdict" = ok ]; then
