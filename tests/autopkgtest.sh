@@ -40,12 +40,16 @@ why_not() {
 			'user.max_user_namespaces above 0'
 	elif ! said=$(unshare --map-auto --map-root-user true 2>&1); then
 		user=$(id -un) range=$(unused_subordinate_ids)
-		remedy="as root, give some with: usermod --add-subuids $range --add-subgids $range $user"
-		[ "$user" != root ] || remedy='sh tests/setup.sh gives root some'
 		if lacks_subordinate_ids /etc/subuid "$user" || lacks_subordinate_ids /etc/subgid "$user"; then
+			remedy="as root, give some with: usermod --add-subuids $range --add-subgids $range $user"
+			[ "$user" != root ] || remedy='sh tests/setup.sh gives root some'
 			echo "$user has no subordinate ids, which the testbed maps its users to; $remedy"
 		else
-			echo "unshare cannot map the subordinate ids of $user, which the testbed maps its users to: $said"
+			remedy=
+			[ "$user" != root ] ||
+				remedy="; sh tests/setup.sh puts root's first in /etc/subuid and /etc/subgid, where Debian 12's unshare looks"
+			echo "unshare cannot map the subordinate ids of $user, which the testbed maps its users to:" \
+				"$said$remedy"
 		fi
 	elif [ -z "$release" ]; then
 		echo '/etc/os-release names no release, VERSION_CODENAME, to make the testbed of'
@@ -130,8 +134,27 @@ lock() {
 	in_session /dev/null flock "$1"
 }
 
-# The tarball: the one there is, else a new one, made in a directory that
-# holds mmdebstrap's own temporary files too, and renamed into place whole.
+# This run's work lies in a directory of /tmp that the run holds a lock on
+# until it ends, so that a later run finds and removes it where this one was
+# killed. Not in TMPDIR: autopkgtest takes the testbed's path apart at white
+# space, and mmdebstrap builds its system as a subordinate user, who must
+# reach it there.
+exec 6</tmp
+flock 6
+for left in /tmp/negative-count-autopkgtest.*; do
+	if [ -O "$left" ] && flock -n "$left" true; then
+		echo "removing $left, which a stopped package test left"
+		remove "$left"
+	fi
+done
+work=$(mktemp -d /tmp/negative-count-autopkgtest.XXXXXX)
+chmod 755 "$work"
+exec 9<"$work"
+flock 9
+exec 6<&-
+
+# The tarball: the one there is, else a new one, written beside it under
+# another name and renamed into place whole.
 find_tarball() {
 	for tarball in "$cache/$release-$architecture".t*; do
 		[ ! -f "$tarball" ] || return 0
@@ -149,9 +172,12 @@ make_tarball() {
 	mirror=$(apt-get indextargets --format '$(REPO_URI)' "Codename: $release" 'Identifier: Packages' | head -n 1)
 	echo "making $tarball, a system of $release for the testbed, with mmdebstrap from" \
 		"${mirror:-its own default mirror, as apt here has none for $release}"
-	if ! in_session "$partial/log" env TMPDIR="$partial" mmdebstrap --mode=unshare --variant=apt \
-		--include=apt-utils "$release" "$partial/tarball.tar" $mirror; then
-		cat "$partial/log"
+	# mmdebstrap gives apt a descriptor by its number, which the shell that
+	# apt hands it to reads as one digit: it gets none of this script's.
+	mkdir -m 1777 "$work/mmdebstrap"
+	if ! in_session "$work/mmdebstrap.log" env TMPDIR="$work/mmdebstrap" mmdebstrap --mode=unshare \
+		--variant=apt --include=apt-utils "$release" "$partial/tarball.tar" $mirror 7<&- 9<&-; then
+		cat "$work/mmdebstrap.log"
 		sh "$tests/not-run.sh" "mmdebstrap could not make $tarball, as it says above" || exit
 	fi
 	mv "$partial/tarball.tar" "$tarball"
@@ -165,27 +191,6 @@ if ! find_tarball; then
 	find_tarball || make_tarball
 	exec 7<&-
 fi
-
-# The testbed, with the rest of this run's work, lies in a directory that
-# this run holds a lock on until it ends, so that a later run finds and
-# removes it where that run was killed. autopkgtest takes the testbed's path
-# apart at white space: where TMPDIR has some, it lies in /tmp.
-temporary=${TMPDIR:-/tmp}
-case $temporary in
-*[[:space:]]*) temporary=/tmp ;;
-esac
-exec 6<"$temporary"
-flock 6
-for left in "$temporary"/negative-count-testbed.*; do
-	if [ -O "$left" ] && flock -n "$left" true; then
-		echo "removing $left, a testbed that a stopped run left"
-		remove "$left"
-	fi
-done
-work=$(mktemp -d "$temporary/negative-count-testbed.XXXXXX")
-exec 9<"$work"
-flock 9
-exec 6<&-
 
 copy_source "$tree" "$tree/build" "$work/source"
 status=0
