@@ -172,11 +172,19 @@ make_tarball() {
 	mirror=$(apt-get indextargets --format '$(REPO_URI)' "Codename: $release" 'Identifier: Packages' | head -n 1)
 	echo "making $tarball, a system of $release for the testbed, with mmdebstrap from" \
 		"${mirror:-its own default mirror, as apt here has none for $release}"
+	# The apt that mmdebstrap runs reaches the mirror as apt does here: by
+	# the same proxies, taking an expired Release file where apt takes one.
+	set --
+	while IFS= read -r option; do
+		[ -z "$option" ] || set -- "$@" --aptopt="$option"
+	done <<OPTIONS
+$(apt-config dump Acquire::Check-Valid-Until Acquire::http::Proxy Acquire::https::Proxy)
+OPTIONS
 	# mmdebstrap gives apt a descriptor by its number, which the shell that
 	# apt hands it to reads as one digit: it gets none of this script's.
 	mkdir -m 1777 "$work/mmdebstrap"
 	if ! in_session "$work/mmdebstrap.log" env TMPDIR="$work/mmdebstrap" mmdebstrap --mode=unshare \
-		--variant=apt --include=apt-utils "$release" "$partial/tarball.tar" $mirror 7<&- 9<&-; then
+		--variant=apt --include=apt-utils "$@" "$release" "$partial/tarball.tar" $mirror 7<&- 9<&-; then
 		cat "$work/mmdebstrap.log"
 		sh "$tests/not-run.sh" "mmdebstrap could not make $tarball, as it says above" || exit
 	fi
