@@ -72,8 +72,15 @@ reason=$(why_not)
 [ -z "$reason" ] || exec sh "$tests/not-run.sh" "$reason"
 . "$tests/source.sh"
 
-# remove PATH...: removes what a testbed's users may own too.
-remove() { unshare --map-auto --map-root-user rm -rf -- "$@"; }
+# remove PATH...: removes what the users of a testbed, or of the system that
+# mmdebstrap builds, may own too: as root, they are the machine's own.
+remove() {
+	if [ "$(id -u)" = 0 ]; then
+		rm -rf -- "$@"
+	else
+		unshare --map-auto --map-root-user rm -rf -- "$@"
+	fi
+}
 
 # What this run made, removed when it ends, however it ends.
 partial= work=
