@@ -25,8 +25,7 @@ for word in "$@"; do
 done
 limit=${TIME_LIMIT:-30}
 
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+. "$(dirname "$0")/temporary.sh"
 mkfifo "$tmp/fifo"
 message='Avem 3 numere negative'
 input='one line of input

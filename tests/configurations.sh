@@ -12,8 +12,7 @@
 set -eu
 cmake=$1 ctest=$2 source_dir=$3 type=$4
 [ "$type" != none ] || type=
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+. "$(dirname "$0")/temporary.sh"
 
 # logged LOG COMMAND...: runs COMMAND with its output added to LOG, which is
 # shown if it fails.

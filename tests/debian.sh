@@ -21,8 +21,7 @@ if [ -n "${DEB_RULES_REQUIRES_ROOT-}" ]; then
 fi
 export LC_ALL=C TZ=UTC0
 tests=$(dirname "$0")
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+. "$tests/temporary.sh"
 . "$tests/check.sh"
 . "$tests/source.sh"
 

@@ -10,8 +10,7 @@
 set -eu
 cmake=$1 source_dir=$2 build_dir=$3 config=$4 built=$5
 shift 5
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+. "$(dirname "$0")/temporary.sh"
 . "$(dirname "$0")/source.sh"
 copy=$tmp/$unusual_directory
 build_copy "$cmake" "$source_dir" "$build_dir" "$config" "$copy" "$@"

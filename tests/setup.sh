@@ -33,6 +33,7 @@ fi
 this_command="sh tests/setup.sh${1:+ $1}"
 . "$(dirname "$0")/machine-lock.sh"
 . "$(dirname "$0")/subordinate-ids.sh"
+. "$(dirname "$0")/temporary.sh"
 wine32=/usr/lib/wine/wine
 
 # missing PACKAGE...: prints those of the packages that are not installed.
@@ -68,13 +69,10 @@ need_root() {
 # quietly COMMAND...: runs COMMAND, under umask 022, so that what root
 # installs is for every user to read; shows its output only if it fails.
 quietly() {
-	log=$(mktemp)
-	if ! (umask 022 && "$@") >"$log" 2>&1 8>&-; then
-		cat "$log" >&2
-		rm -f "$log"
+	if ! (umask 022 && "$@") >"$tmp/log" 2>&1 8>&-; then
+		cat "$tmp/log" >&2
 		exit 1
 	fi
-	rm -f "$log"
 }
 
 # has_i386 PACKAGE...: whether an i386 package is among them.
@@ -164,7 +162,7 @@ recent_enough() { dpkg --compare-versions "$1" ge "$qemu_needed" 2>/dev/null; }
 
 # install_qemu: installs qemu-user, recent enough, or says why it cannot.
 install_qemu() {
-	update_log=$(mktemp)
+	update_log=$tmp/update.log
 	release=
 	apt-get update >"$update_log" 2>&1 || :
 	if ! recent_enough "$(qemu_candidate)"; then
@@ -184,11 +182,9 @@ install_qemu() {
 			echo "setup.sh: neither this release nor $release has qemu-user ${qemu_needed#*:} or later," \
 				"which wine needs on this kernel; apt-get update said:" >&2
 			grep -E '^(W|E|Err):' "$update_log" >&2 || echo '  nothing amiss' >&2
-			rm -f "$update_log"
 			exit 1
 		fi
 	fi
-	rm -f "$update_log"
 	echo "installing qemu-user${release:+ from $release}"
 	quietly env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
 		-o DPkg::Lock::Timeout=600 ${release:+-t "$release"} qemu-user

@@ -15,7 +15,7 @@ cmake=$1 cpack=$2 source_dir=$3 build_dir=$4 config=$5 executable=$6 version=$7
 shift 7
 export LC_ALL=C TZ=UTC0
 tests=$(dirname "$0")
-tmp=$(mktemp -d)
+. "$tests/temporary.sh"
 touch -r "$executable" "$tmp/time"
 trap 'touch -r "$tmp/time" "$executable"; rm -rf "$tmp"' EXIT
 . "$tests/check.sh"
