@@ -1,9 +1,10 @@
 #!/bin/sh
 # Makes this machine ready to build negative-count and run all of its tests,
 # or, given `build`, only to build and run it: installs the Debian packages
-# they use where they are missing and, for the tests, where the kernel runs
-# no 32-bit programs, has qemu run wine's. A package that this release of
-# Debian does not have is named, and the tests that need it are not run.
+# they use where they are missing and, for the tests, gives root subordinate
+# ids for the package test's testbed and, where the kernel runs no 32-bit
+# programs, has qemu run wine's. A package that this release of Debian does
+# not have is named, and the tests that need it are not run.
 # Silent when all is there. Run by anyone but root, it changes nothing: it
 # says what is missing and stops.
 #
