@@ -1,5 +1,10 @@
 # Cross-compiles for 32-bit x86 Windows with Debian's mingw-w64 toolchain,
 # package g++-mingw-w64-i686.
+# Flags exported for this machine's compiler, as dpkg-buildflags gives them,
+# are none of this one's: -DCMAKE_CXX_FLAGS and -DCMAKE_EXE_LINKER_FLAGS give
+# it some.
+unset(ENV{CXXFLAGS})
+unset(ENV{LDFLAGS})
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86)
 # Named rather than looked for: where it is missing, configuring says which.

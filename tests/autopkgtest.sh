@@ -16,12 +16,14 @@
 # that signal. What a run that could not do so left (SIGKILL, a power cut),
 # a testbed or an unfinished tarball, the next run removes, saying so.
 #
-# Without user namespaces or subordinate ids, or where the tarball cannot be
-# made, it is not run: skipped, or failed where CI is set. Given --why-not,
-# it only says what keeps it from running here, if anything does.
+# Without user namespaces or subordinate ids, or where the tarball is
+# missing and cannot be made, it is not run: skipped, or failed where CI is
+# set. Given --why-not, it only says what keeps it from running here, if
+# anything does.
 #
 #   autopkgtest.sh DEB BUILT-TREE | --why-not
 set -eu
+. "$(dirname "$0")/supervised.sh"
 export LC_ALL=C TZ=UTC0
 # The testbed's own users must read what it is made of, whatever the
 # caller's umask: under 077, none of them may open /dev/null.
@@ -32,6 +34,22 @@ tests=$(dirname "$0")
 release=$(. /etc/os-release && echo "${VERSION_CODENAME-}")
 architecture=$(dpkg --print-architecture)
 cache=${XDG_CACHE_HOME:-${HOME:-}/.cache}/sbuild
+
+# find_tarball: sets tarball to the one in the cache, if there is one.
+find_tarball() {
+	for tarball in "$cache/$release-$architecture".t*; do
+		[ ! -f "$tarball" ] || return 0
+	done
+	return 1
+}
+# can_make DIRECTORY: whether this user may write in DIRECTORY, or make it.
+can_make() {
+	directory=$1
+	while [ ! -e "$directory" ]; do
+		directory=$(dirname "$directory")
+	done
+	[ -d "$directory" ] && [ -w "$directory" ]
+}
 
 why_not() {
 	if ! said=$(unshare --user true 2>&1); then
@@ -55,6 +73,10 @@ why_not() {
 		echo '/etc/os-release names no release, VERSION_CODENAME, to make the testbed of'
 	elif [ -z "${XDG_CACHE_HOME-}${HOME-}" ]; then
 		echo 'neither XDG_CACHE_HOME nor HOME is set, to keep the tarball of the testbed in'
+	elif ! find_tarball && ! can_make "$cache"; then
+		user=$(id -un)
+		echo "there is no tarball of $release for the testbed in $cache, and $user cannot write" \
+			"there to make one: set XDG_CACHE_HOME to a directory that $user can write"
 	fi
 }
 if [ "${1-}" = --why-not ]; then
@@ -87,58 +109,16 @@ partial= work=
 clean_up() {
 	[ -z "$partial" ] || remove "$partial"
 	[ -z "$work" ] || remove "$work"
+	remove_tmp
 }
 trap clean_up EXIT
-# die_of SIGNAL: ends this script as SIGNAL would have, so that whatever
-# started it knows that it was stopped.
-die_of() {
-	trap - EXIT "${1#SIG}"
-	clean_up
-	echo "FAIL: stopped by $1" || :
-	kill "-${1#SIG}" $$
-}
-
-# A command that this script waits for runs in a session of its own, in the
-# background, so that a signal reaches this script at once, and the command
-# and all that it started only through stop: ended, and waited for.
-stopped= child=
-stop() {
-	stopped=$1
-	[ -z "$child" ] || kill -TERM "-$child" 2>/dev/null || :
-}
-for signal in INT TERM HUP; do
-	trap "stop SIG$signal" "$signal"
-done
-# A stop by Ctrl-C ends ctest too, and with it the pipe that this script
-# writes to: a write there then fails, rather than ending the script before
-# it has removed what it made.
-trap '' PIPE
-
-# in_session LOG COMMAND...: runs COMMAND, with its output in LOG, and
-# returns its exit status; stopped, the script ends.
-in_session() {
-	log=$1
-	shift
-	setsid "$@" >"$log" 2>&1 &
-	child=$!
-	[ -z "$stopped" ] || stop "$stopped"
-	status=0
-	wait "$child" || status=$?
-	[ -z "$stopped" ] || wait "$child" || :
-	while kill -0 "-$child" 2>/dev/null; do
-		sleep 0.1
-	done
-	child=
-	[ -z "$stopped" ] || die_of "$stopped"
-	return "$status"
-}
 
 # lock FD WAITING: takes the lock on what FD is open on, saying WAITING
 # where another run holds it, until that run ends.
 lock() {
 	flock -n "$1" && return
 	echo "$2"
-	in_session /dev/null flock "$1"
+	flock "$1"
 }
 
 # This run's work lies in a directory of /tmp that the run holds a lock on
@@ -162,12 +142,6 @@ exec 6<&-
 
 # The tarball: the one there is, else a new one, written beside it under
 # another name and renamed into place whole.
-find_tarball() {
-	for tarball in "$cache/$release-$architecture".t*; do
-		[ ! -f "$tarball" ] || return 0
-	done
-	return 1
-}
 make_tarball() {
 	for left in "$cache/$release-$architecture.partial-"*; do
 		[ -d "$left" ] || continue
@@ -188,10 +162,13 @@ make_tarball() {
 $(apt-config dump Acquire::Check-Valid-Until Acquire::http::Proxy Acquire::https::Proxy)
 OPTIONS
 	# mmdebstrap gives apt a descriptor by its number, which the shell that
-	# apt hands it to reads as one digit: it gets none of this script's.
+	# apt hands it to reads as one digit: it gets none of this script's. The
+	# testbed keeps no package lists, so what the tests depend on is in it
+	# already: bsdutils, for script(1), is essential no more after Debian 12.
 	mkdir -m 1777 "$work/mmdebstrap"
-	if ! in_session "$work/mmdebstrap.log" env TMPDIR="$work/mmdebstrap" mmdebstrap --mode=unshare \
-		--variant=apt --include=apt-utils "$@" "$release" "$partial/tarball.tar" $mirror 7<&- 9<&-; then
+	if ! env TMPDIR="$work/mmdebstrap" mmdebstrap --mode=unshare --variant=apt \
+		--include=apt-utils,bsdutils "$@" "$release" "$partial/tarball.tar" $mirror \
+		>"$work/mmdebstrap.log" 2>&1 7<&- 9<&-; then
 		cat "$work/mmdebstrap.log"
 		sh "$tests/not-run.sh" "mmdebstrap could not make $tarball, as it says above" || exit
 	fi
@@ -207,14 +184,21 @@ if ! find_tarball; then
 	exec 7<&-
 fi
 
+# autopkgtest's runner takes the tarball's path apart at white space: it
+# gets one in the run's directory.
+ln -s "$tarball" "$work/${tarball##*/}"
 copy_source "$tree" "$tree/build" "$work/source"
 status=0
-in_session "$work/log" env TMPDIR="$work" autopkgtest --output-dir "$work/output" "$deb" "$work/source" -- \
-	unshare --tarball "$tarball" --unpack-dir "$work/testbed" || status=$?
+env TMPDIR="$work" autopkgtest --output-dir "$work/output" "$deb" "$work/source" -- \
+	unshare --tarball "$work/${tarball##*/}" --unpack-dir "$work/testbed" >"$work/log" 2>&1 || status=$?
 if [ "$status" = 0 ] && grep -Eq '^command1 +PASS$' "$work/log"; then
 	echo "ok: autopkgtest passes, in a testbed of $release made from $tarball"
 else
 	echo 'FAIL: autopkgtest passes'
 	cat "$work/log"
+	if grep -q '^badpkg: Test dependencies are unsatisfiable' "$work/log"; then
+		echo "$tarball lacks a package that the tests depend on, and has no package lists to" \
+			'fetch it by: remove it, and this test makes one that has it'
+	fi
 	exit 1
 fi

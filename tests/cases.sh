@@ -2,44 +2,80 @@
 # Runs negative-count through a table of cases and compares, byte for byte,
 # its standard output, its standard error and its exit status.
 #
-#   cases.sh [--on wine] COMMAND...
+#   cases.sh [--on wine] [--time-limit SECONDS] [--unbuffered NAME=VALUE] COMMAND...
 #
 # COMMAND runs the program: its path, or a runner followed by the path.
-# --on wine says the program is a Windows build under wine, which cannot give
-# the cases marked linux; those are listed as such rather than run. There,
-# standard error is a text stream, whose lines end in CR LF.
+# --on wine says the program is a Windows build under wine, which gives the
+# rows marked wine rather than those marked linux. There, standard error is
+# a text stream, whose lines end in CR LF. --time-limit gives each run of the
+# program SECONDS rather than 30. --unbuffered names the variable that makes
+# the program's standard output unbuffered, for the row where printf itself
+# must fail; where it is not given, stdbuf's own do.
 set -eu
+. "$(dirname "$0")/supervised.sh"
+
+# quote WORD: WORD quoted for the shell.
+quote() { printf "'%s'" "$(printf '%s' "$1" | sed "s/'/'\\\\''/g")"; }
 
 platform=linux
 line_end='\n'
-if [ "${1-}" = --on ]; then
-	platform=$2
+limit=30
+unbuffered='stdbuf -o0'
+usage='usage: cases.sh [--on wine] [--time-limit SECONDS] [--unbuffered NAME=VALUE] COMMAND...'
+while [ $# -gt 1 ]; do
+	case $1 in
+	--on)
+		[ "$2" = wine ] || { echo "$usage" >&2; exit 2; }
+		platform=wine
+		line_end='\r\n'
+		;;
+	--time-limit) limit=$2 ;;
+	--unbuffered) unbuffered="env $(quote "$2")" ;;
+	*) break ;;
+	esac
 	shift 2
-	line_end='\r\n'
-fi
-[ $# -gt 0 ] || { echo "usage: cases.sh [--on wine] COMMAND..." >&2; exit 2; }
+done
+[ $# -gt 0 ] || { echo "$usage" >&2; exit 2; }
+case $limit in
+'' | 0 | *[!0-9]*) echo "cases.sh: the time limit must be a whole number of seconds above 0, not '$limit'" >&2; exit 2 ;;
+esac
 
 program=
 for word in "$@"; do
-	program="$program '$(printf '%s' "$word" | sed "s/'/'\\\\''/g")'"
+	program="$program $(quote "$word")"
 done
-limit=${TIME_LIMIT:-30}
 
-. "$(dirname "$0")/temporary.sh"
 mkfifo "$tmp/fifo"
 message='Avem 3 numere negative'
 input='one line of input
 and another
 '
 printf '%s' "$input" >"$tmp/input"
-passed=0
-failed=0
+# What wine's console writes around a program's output to a terminal: it
+# hides the cursor, and shows it again.
+hidden_cursor=$(printf '\033[?25l') shown_cursor=$(printf '\033[?25h')
+passed=0 failed=0 not_run=0 cannot_run=
 
 # run [ARG...]: the program, ended if it takes longer than $limit seconds.
-run() { eval "timeout $limit $program \"\$@\""; }
+# timeout stays in the script's process group, so that a stop reaches it.
+run() { eval "timeout --foreground $limit $program \"\$@\""; }
 
 # run_with_empty_environment [ARG...]: run, with no environment variables.
-run_with_empty_environment() { eval "timeout $limit env -i $program \"\$@\""; }
+run_with_empty_environment() { eval "timeout --foreground $limit env -i $program \"\$@\""; }
+
+# run_unbuffered: run, with standard output unbuffered, so that printf itself
+# writes, and a failed write makes printf fail.
+run_unbuffered() { eval "timeout --foreground $limit $unbuffered $program"; }
+
+# run_on_terminal: run, with standard output on a terminal of its own, which
+# script(1) makes; what the terminal shows is written to standard output.
+run_on_terminal() {
+	status=0
+	SHELL=/bin/sh script -qec "timeout --foreground $limit $program 2>$(quote "$tmp/terminal-err")" \
+		/dev/null || status=$?
+	cat "$tmp/terminal-err" >&2
+	return "$status"
+}
 
 # run_into_pipe: run, with standard output on a pipe; its status is run's.
 run_into_pipe() {
@@ -84,17 +120,34 @@ show() {
 	fi
 }
 
+# Where no terminal can be made, the row that needs one cannot run.
+if ! said=$(SHELL=/bin/sh script -qec true /dev/null 2>&1 </dev/null); then
+	cannot_run="script(1) can make no terminal here: ${said:-it exits with a failure}"
+fi
+
 # check ON STATUS STDOUT ERROR COMMAND: runs COMMAND, shell code in which
 # `run` is the program, with standard input from /dev/null and standard
-# output to a file unless COMMAND redirects them, and compares. ERROR is the
-# reason the program must give in "negative-count: write error: ERROR", or
-# empty for no standard error.
+# output to a file unless COMMAND redirects them, and compares. ON is the
+# platform that the row is for, linux, wine or all. ERROR is the reason the
+# program must give in "negative-count: write error: ERROR", or empty for no
+# standard error. A STATUS of - marks a row that ON cannot give.
 check() {
 	case=$5
-	if [ "$1" = linux ] && [ "$platform" != linux ]; then
-		printf 'linux only, not run under wine: %s\n' "$case"
+	[ "$1" = all ] || [ "$1" = "$platform" ] || return 0
+	if [ "$2" = - ]; then
+		not_run=$((not_run + 1))
+		printf 'not run on %s: %s\n' "$platform" "$case"
 		return
 	fi
+	case $case in
+	*run_on_terminal*)
+		if [ -n "$cannot_run" ]; then
+			not_run=$((not_run + 1))
+			printf 'not run: %s: %s\n' "$case" "$cannot_run"
+			return
+		fi
+		;;
+	esac
 	printf '%s' "$3" >"$tmp/want-out"
 	if [ -n "$4" ]; then
 		printf "negative-count: write error: %s$line_end" "$4" >"$tmp/want-err"
@@ -129,32 +182,47 @@ check() {
 	fi
 }
 
-#     on     status  stdout                           write error                 command
-check all    0       "$message"                       ''                          'run'
-check all    0       "$message"                       ''                          'run_into_pipe'
-check all    0       "$message$message"               ''                          'run && run'
-check all    0       "$message"                       ''                          'run one two three'
-check all    0       "$message"                       ''                          "run ''"
-check all    0       "$message"                       ''                          "run --help -h '/?' --version"
-check all    0       "$message"                       ''                          "run \"\$(printf '\\377\\376')\""
-check all    0       "$message"                       ''                          'run_with_empty_environment'
-check all    0       "$message"                       ''                          'run <&-'
+#     on     status  stdout                               write error                 command
+check all    0       "$message"                           ''                          'run'
+check all    0       "$message"                           ''                          'run_into_pipe'
+check all    0       "$message$message"                   ''                          'run && run'
+check all    0       "$message"                           ''                          'run one two three'
+check all    0       "$message"                           ''                          "run ''"
+check all    0       "$message"                           ''                          "run --help -h '/?' --version"
+check all    0       "$message"                           ''                          "run \"\$(printf '\\377\\376')\""
+check all    0       "$message"                           ''                          'run_with_empty_environment'
+check all    0       "$message"                           ''                          'run <&-'
 # A reader would block here for ever: the fifo is open for writing too.
-check all    0       "$message"                       ''                          'run <>"$tmp/fifo"'
+check all    0       "$message"                           ''                          'run <>"$tmp/fifo"'
 # Whatever the program read would be missing from what cat prints after it.
-check all    0       "$message$input"                 ''                          '{ run && cat; } <"$tmp/input"'
-check all    1       ''                               'No space left on device'   'run >/dev/full'
+check all    0       "$message$input"                     ''                          '{ run && cat; } <"$tmp/input"'
+# A terminal shows a newline as CR LF; wine's console hides the cursor while
+# the program writes.
+check linux  0       "$message"                           ''                          'run_on_terminal'
+check wine   0       "$hidden_cursor$message$shown_cursor" ''                         'run_on_terminal'
+check all    1       ''                                   'No space left on device'   'run >/dev/full'
+# Here printf fails, where above it is fclose: wine offers no way to change
+# msvcrt.dll's buffering from outside the program.
+check linux  1       ''                                   'No space left on device'   'run_unbuffered >/dev/full'
+check wine   -       -                                    -                           'run_unbuffered >/dev/full'
 # A library preloaded to open a file as the program starts (faketime's is)
 # would be given descriptor 1, and the message: this case preloads none.
-# Not under wine: a closed descriptor 1 reaches the program as a handle whose
-# writes fail (ERROR_INVALID_HANDLE), and wine's msvcrt.dll tells the program
-# nothing of it: printf and fclose report success.
-check linux  1       ''                               'Bad file descriptor'       '(unset LD_PRELOAD; run >&-)'
+check linux  1       ''                                   'Bad file descriptor'       '(unset LD_PRELOAD; run >&-)'
 # SIGPIPE ends the program, as it ends any tool, unless it is ignored.
-# Not under wine: Windows has no SIGPIPE, and wine's msvcrt.dll tells the
-# program nothing of the failed write (ERROR_PIPE_NOT_CONNECTED).
-check linux  141     ''                               ''                          'run_into_closed_pipe'
-check linux  1       ''                               'Broken pipe'               "(trap '' PIPE; run_into_closed_pipe)"
+check linux  141     ''                                   ''                          'run_into_closed_pipe'
+check linux  1       ''                                   'Broken pipe'               "(trap '' PIPE; run_into_closed_pipe)"
+# Under wine, a closed descriptor 1 reaches the program as a handle whose
+# writes fail (ERROR_INVALID_HANDLE); Windows has no SIGPIPE, and a write to a
+# pipe nobody reads fails (ERROR_NO_DATA). wine's msvcrt.dll tells the program
+# nothing of either: printf and fclose report success, and the program exits
+# with 0.
+check wine   0       ''                                   ''                          '(unset LD_PRELOAD; run >&-)'
+check wine   0       ''                                   ''                          'run_into_closed_pipe'
+check wine   0       ''                                   ''                          "(trap '' PIPE; run_into_closed_pipe)"
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+echo "$passed passed, $failed failed, $not_run not run"
+if [ "$failed" -gt 0 ]; then
+	exit 1
+elif [ -n "$cannot_run" ]; then
+	exec sh "$(dirname "$0")/not-run.sh" "a row of the cases: $cannot_run"
+fi

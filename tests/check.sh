@@ -1,8 +1,11 @@
 # Sourced by the test scripts that make a list of checks.
 #
 # check WHAT COMMAND...: runs COMMAND and reports WHAT as ok or FAIL; a
-# failure sets failed to 1, for the script to exit with.
-failed=0
+# failure sets failed to 1.
+# not_run WHAT REASON: records WHAT as not run here, for REASON.
+# finish: ends the script: failed where a check failed; else, where a check
+# was not run, not run, as not-run.sh has it, saying why; else passed.
+failed=0 not_run=
 check() {
 	what=$1
 	shift
@@ -12,4 +15,12 @@ check() {
 		echo "FAIL: $what"
 		failed=1
 	fi
+}
+not_run() {
+	not_run="${not_run:+$not_run; }$1: $2"
+}
+finish() {
+	[ "$failed" = 0 ] || exit 1
+	[ -z "$not_run" ] || exec sh "$(dirname "$0")/not-run.sh" "$not_run"
+	exit 0
 }

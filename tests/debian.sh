@@ -4,24 +4,30 @@
 # and checks them: the build ran behaviour cases, or none with nocheck; it
 # compiled with no -Werror of ours; the two packages are the same bytes;
 # lintian has nothing to say of a fault; the package holds the files it
-# should; the program in it passes the cases and starts at no more than 1.05
-# times the instructions of /bin/true; and its manual page renders without a
-# warning, with the project's version at the start of its footer. The first
-# build's packages, and the tree it built them in, negative-count, are left
-# in OUTPUT-DIR. Inside a package build, it refuses to run.
+# should; the program in it passes the cases, makes no system call that it
+# has no need of, and starts at no more than 1.05 times the instructions of
+# /bin/true; and its manual page renders without a warning, with the
+# project's version at the start of its footer. The first build's packages,
+# and the tree it built them in, negative-count, are left in OUTPUT-DIR, and
+# nothing of an earlier run's. Inside a package build, it refuses to run.
 #
-#   debian.sh SOURCE-DIR BUILD-DIR VERSION VALGRIND OUTPUT-DIR
+# The packages are built as Debian's builders build them, with none of the
+# caller's environment: no compiler or linker flags exported for other
+# builds, and no other options.
+#
+#   debian.sh SOURCE-DIR BUILD-DIR VERSION VALGRIND STRACE OUTPUT-DIR
 set -eu
-source_dir=$1 build_dir=$2 version=$3 valgrind=$4 output=$5
+. "$(dirname "$0")/supervised.sh"
+source_dir=$1 build_dir=$2 version=$3 valgrind=$4 strace=$5 output=$6
 # Run by a package build's own tests, it would start another package build,
 # whose tests would start another, without end.
 if [ -n "${DEB_RULES_REQUIRES_ROOT-}" ]; then
 	echo 'debian.sh: not run inside a package build: it would build the package again' >&2
 	exit 1
 fi
+rm -rf "$output"
 export LC_ALL=C TZ=UTC0
 tests=$(dirname "$0")
-. "$tests/temporary.sh"
 . "$tests/check.sh"
 . "$tests/source.sh"
 
@@ -31,7 +37,8 @@ build() {
 	tree=$1/negative-count
 	rm -rf "$1"
 	copy_source "$source_dir" "$build_dir" "$tree"
-	if ! (cd "$tree" && DEB_BUILD_OPTIONS=${2-} dpkg-buildpackage -us -uc) >"$1.log" 2>&1; then
+	if ! (cd "$tree" && env -i PATH="$PATH" ${TMPDIR:+TMPDIR="$TMPDIR"} LC_ALL=C.UTF-8 \
+		DEB_BUILD_OPTIONS="${2-}" dpkg-buildpackage -us -uc) >"$1.log" 2>&1; then
 		cat "$1.log"
 		exit 1
 	fi
@@ -51,7 +58,7 @@ fi
 check "made $deb twice, with and without the tests, the same bytes both times" \
 	cmp "$packages/$deb" "$tmp/nocheck/$deb"
 
-ran_the_cases() { grep -Eq ' [1-9][0-9]* passed, 0 failed$' "$1"; }
+ran_the_cases() { grep -Eq ' [1-9][0-9]* passed, 0 failed, 0 not run$' "$1"; }
 ran_no_cases() { ! grep -q ' passed, ' "$1"; }
 check 'the package build ran the behaviour cases' ran_the_cases "$packages.log"
 check 'with nocheck, it ran none' ran_no_cases "$tmp/nocheck.log"
@@ -68,10 +75,14 @@ check 'it compiled main.cpp with no bare -Werror' compiled_without_werror
 # newest that its lintian knows; debhelper compat 13, as 14 is experimental
 # there; Priority: optional, which its dpkg-genchanges and lintian want; and
 # Rules-Requires-Root: no, which its dpkg does not take by default. lintian
-# mangles a path beyond ASCII that it is given, so it is given none; it
-# leaves temporary files behind, so it makes them in this test's directory.
+# mangles a path beyond ASCII that it is given, so it is given none, and it
+# leaves temporary files behind, so it makes them in a directory of /tmp of
+# this test's, whatever TMPDIR's path is.
+lintian_tmp=$(mktemp -d /tmp/negative-count-lintian.XXXXXX)
+trap 'rm -rf "$lintian_tmp"; remove_tmp' EXIT
 lintian_is_silent() {
-	{ (cd "$packages" && TMPDIR=$tmp lintian --pedantic --display-info ./*.changes) 2>&1 || echo "lintian: exit status $?"; } |
+	{ (cd "$packages" && TMPDIR=$lintian_tmp lintian --pedantic --display-info ./*.changes) 2>&1 ||
+		echo "lintian: exit status $?"; } |
 		grep -vx -e 'running with root privileges is not recommended!' \
 			-e 'I: negative-count source: out-of-date-standards-version 4\.6\.2 (.*) (current is .*)' \
 			-e 'P: negative-count source: package-uses-old-debhelper-compat-version 13' \
@@ -96,15 +107,24 @@ check 'the package holds the files it should' diff "$tmp/want" "$tmp/files"
 
 program=$root/usr/bin/negative-count
 check 'the packaged program passes the cases' sh "$tests/cases.sh" "$program"
+check 'it makes no system call that it has no need of' sh "$tests/system-calls.sh" "$strace" "$program"
 
+# instructions PROGRAM: prints the instructions that callgrind counts in a
+# run of PROGRAM; fails, showing what valgrind said, where it counts none.
 instructions() {
-	"$valgrind" --tool=callgrind --callgrind-out-file=/dev/null "$1" 2>&1 >/dev/null |
-		sed -n 's/^==[0-9]*== Collected : //p'
+	if "$valgrind" --tool=callgrind --callgrind-out-file=/dev/null "$1" >/dev/null 2>"$tmp/callgrind" &&
+		sed -n 's/^==[0-9]*== Collected : \([0-9][0-9]*\)$/\1/p' "$tmp/callgrind" | grep .; then
+		return
+	fi
+	sed 's/^/  /' "$tmp/callgrind" >&2
+	return 1
 }
-baseline=$(instructions /bin/true)
-cost=$(instructions "$program")
-check "start-up: $cost instructions, /bin/true $baseline; at most 1.05 times" \
-	test "$((cost * 100))" -le "$((baseline * 105))"
+if baseline=$(instructions /bin/true) && cost=$(instructions "$program"); then
+	check "start-up: $cost instructions, /bin/true $baseline; at most 1.05 times" \
+		test "$((cost * 100))" -le "$((baseline * 105))"
+else
+	check 'start-up: callgrind counts the instructions of /bin/true and of the program' false
+fi
 
 manual_renders_cleanly() {
 	LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/negative-count.1.gz" \
@@ -118,7 +138,6 @@ manual_renders_cleanly() {
 check "the manual page renders without a warning, with the output, the exit status and version $version" \
 	manual_renders_cleanly
 
-rm -rf "$output"
 mkdir "$output"
 mv "$packages"/negative-count "$packages"/negative-count[_-]* "$output"
 exit "$failed"

@@ -1,18 +1,28 @@
 #!/bin/sh
-# Runs COMMAND under valgrind's memcheck, with valgrind's own messages apart
-# from the program's standard error, in LOG: valgrind may warn of what it
-# cannot read, such as another compiler's debug information, and that is no
-# output of the program's. Where valgrind finds a memory error, it exits with
-# 99, and its messages are shown on standard error.
+# Runs the cases on PROGRAM under valgrind's memcheck, with valgrind's own
+# messages apart from the program's standard error: valgrind may warn of
+# what it cannot read, such as another compiler's debug information, and
+# that is no output of the program's. LOG keeps them, for every case of the
+# last run. Where valgrind finds a memory error, that run of the program
+# exits with 99, and valgrind's messages are shown on standard error.
 #
-#   memcheck.sh VALGRIND LOG COMMAND...
+#   memcheck.sh VALGRIND LOG PROGRAM
 set -eu
-valgrind=$1 log=$2
-shift 2
+if [ "$1" != --run ]; then
+	: >"$2"
+	exec sh "$(dirname "$0")/cases.sh" sh "$0" --run "$@"
+fi
+
+# memcheck.sh --run VALGRIND LOG PROGRAM: one run of the program. Its error
+# reports leave out the functions that the compiler inlined, whose reading
+# is a fifth of each run.
+valgrind=$2 log=$3
+shift 3
+logged=$(wc -c <"$log")
 status=0
 "$valgrind" -q --log-fd=9 --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=all \
-	"$@" 9>"$log" || status=$?
+	--read-inline-info=no "$@" 9>>"$log" || status=$?
 if [ "$status" = 99 ]; then
-	cat "$log" >&2
+	tail -c "+$((logged + 1))" "$log" >&2
 fi
 exit "$status"

@@ -8,9 +8,9 @@
 #
 # CONFIG is the configuration under test, or empty where the build has none.
 set -eu
+. "$(dirname "$0")/supervised.sh"
 cmake=$1 source_dir=$2 build_dir=$3 config=$4 built=$5
 shift 5
-. "$(dirname "$0")/temporary.sh"
 . "$(dirname "$0")/source.sh"
 copy=$tmp/$unusual_directory
 build_copy "$cmake" "$source_dir" "$build_dir" "$config" "$copy" "$@"

@@ -1,23 +1,25 @@
 #!/bin/sh
 # Makes this machine ready to build negative-count and run all of its tests,
 # or, given `build`, only to build and run it: installs the Debian packages
-# they use where they are missing and, for the tests, gives root subordinate
-# ids for the package test's testbed and, where the kernel runs no 32-bit
-# programs, has qemu run wine's. A package that this release of Debian does
-# not have is named, and the tests that need it are not run.
+# they use where they are missing, the cross compilers for every other
+# architecture of this release among them, and, for the tests, gives root
+# subordinate ids for the package test's testbed and, where the kernel runs
+# no 32-bit programs, has qemu run wine's. A package that this release of
+# Debian does not have is named, and the tests that need it are not run.
 # Silent when all is there. Run by anyone but root, it changes nothing: it
 # says what is missing and stops.
 #
 #   setup.sh [build | tests]
 set -eu
+. "$(dirname "$0")/supervised.sh"
 
 setting_up=${1:-tests}
 packages='cmake g++ make'
 case $setting_up in
 build) ;;
-tests) packages="$packages ninja-build valgrind clang-tidy clang-format cppcheck
-	build-essential dpkg-dev debhelper lintian man-db autopkgtest mmdebstrap uidmap
-	g++-mingw-w64-i686 wine wine64 wine32:i386 strip-nondeterminism" ;;
+tests) packages="$packages ninja-build valgrind strace bsdutils clang-tidy clang-format cppcheck
+	build-essential dpkg-dev debhelper lintian man-db autopkgtest mmdebstrap uidmap qemu-user
+	g++-mingw-w64-i686 wine wine64 wine32:i386 strip-nondeterminism unzip" ;;
 *)
 	echo 'usage: setup.sh [build | tests]' >&2
 	exit 2
@@ -34,7 +36,6 @@ fi
 this_command="sh tests/setup.sh${1:+ $1}"
 . "$(dirname "$0")/machine-lock.sh"
 . "$(dirname "$0")/subordinate-ids.sh"
-. "$(dirname "$0")/temporary.sh"
 wine32=/usr/lib/wine/wine
 
 # missing PACKAGE...: prints those of the packages that are not installed.
@@ -122,6 +123,16 @@ install() {
 set -- $(missing $packages)
 [ $# -eq 0 ] || install "$@"
 [ "$setting_up" = tests ] || exit 0
+
+# The cross compilers for the release's other architectures, which its
+# Release file names: apt has it once its package lists are there.
+cross_compilers() {
+	sh "$(dirname "$0")/architectures.sh" | while read -r architecture gnu_type _; do
+		[ "$architecture" = '!' ] || echo "g++-$(echo "$gnu_type" | tr _ -)"
+	done
+}
+set -- $(missing $(cross_compilers))
+[ $# -eq 0 ] || install "$@"
 
 # autopkgtest's testbed maps its users to the subordinate ids of whoever runs
 # it: useradd gives some to every user it makes, but none to root. Root's

@@ -7,11 +7,13 @@ unusual_directory="user's proiecte ș"
 
 # copy_source SOURCE-DIR BUILD-DIR TARGET: copies the source tree into TARGET,
 # without its git history and without the build trees in it: build/, and
-# BUILD-DIR where it lies in the source tree.
+# BUILD-DIR where it lies in the source tree. The copy is this user's to
+# build in and remove, whoever owns the source tree and whatever its modes.
 copy_source() {
 	mkdir -p "$3"
 	tar -C "$1" --exclude=./.git --exclude=./build --exclude="./${2#"$1"/}" -cf - . |
-		tar -C "$3" -xf -
+		tar -C "$3" --no-same-owner -xf -
+	chmod -R u+w "$3"
 }
 
 # build_copy CMAKE SOURCE-DIR BUILD-DIR CONFIG TARGET CONFIGURE-ARGUMENT...:

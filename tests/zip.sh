@@ -2,22 +2,23 @@
 # Packs the zip with CPack and checks it: it holds the executable under test,
 # byte for byte, README.txt and LICENSE.txt, in order of name, at its top;
 # every line of the text files ends in CR LF; README.txt gives the version
-# and sends its reader to where Explorer's Extract All puts the executable.
-# A second pack, by another user, under umask 077, from files of another time
-# and in another time zone, gives the same bytes; so do two packs of a copy
-# of the source tree that has no git history.
+# and sends its reader to where Explorer's Extract All puts the executable;
+# every entry has the time that the README promises: SOURCE_DATE_EPOCH, else
+# the last commit's, else that of the latest debian/changelog entry. Then a
+# copy of the source tree, with no git history, is built and packed twice:
+# its entries have the changelog's time, and a second pack, by another user,
+# under umask 077, in another time zone, from files of another time, gives
+# the same bytes. The build tree under test is only read.
 #
-#   zip.sh CMAKE CPACK SOURCE-DIR BUILD-DIR CONFIG EXECUTABLE VERSION CONFIGURE-ARGUMENT...
+#   zip.sh CMAKE CPACK ZIPINFO SOURCE-DIR BUILD-DIR CONFIG EXECUTABLE VERSION CONFIGURE-ARGUMENT...
 #
 # CONFIG is the configuration under test, or empty where the build has none.
 set -eu
-cmake=$1 cpack=$2 source_dir=$3 build_dir=$4 config=$5 executable=$6 version=$7
-shift 7
+. "$(dirname "$0")/supervised.sh"
+cmake=$1 cpack=$2 zipinfo=$3 source_dir=$4 build_dir=$5 config=$6 executable=$7 version=$8
+shift 8
 export LC_ALL=C TZ=UTC0
 tests=$(dirname "$0")
-. "$tests/temporary.sh"
-touch -r "$executable" "$tmp/time"
-trap 'touch -r "$tmp/time" "$executable"; rm -rf "$tmp"' EXIT
 . "$tests/check.sh"
 . "$tests/source.sh"
 
@@ -36,15 +37,23 @@ pack() {
 	mv "$tmp/$name/$packed_as" "$tmp/$name.zip"
 }
 
-# Another user, where the machine lets this one make a user namespace.
-another_user='unshare --user --map-user=4242 --map-group=4242'
-if ! $another_user true 2>/dev/null; then
-	echo 'no user namespaces here: the second pack is by this user'
-	another_user=
-fi
+# changelog_time SOURCE-DIR: the time of the latest debian/changelog entry.
+changelog_time() {
+	date -d "$(sed -n 's/^ -- .*>  //p' "$1/debian/changelog" | head -n 1)" +%s
+}
+# has_time ZIP TIME: every entry of ZIP has TIME, seconds since 1970, in
+# the field of Unix times that zipinfo shows where it is there.
+has_time() {
+	want=$(date -d "@$2" +%Y%m%d.%H%M%S)
+	"$zipinfo" -T "$1" | awk -v want="$want" '
+		/^[-d]/ && $7 != want { print "  " $NF " has the time " $7 ", not " want; wrong = 1 }
+		END { exit wrong }'
+}
 
+# cmake -E tar takes no path beyond ASCII in the C locale: it is given
+# relative ones.
 pack "$build_dir" first
-"$cmake" -E tar tf "$tmp/first.zip" >"$tmp/entries"
+(cd "$tmp" && "$cmake" -E tar tf first.zip) >"$tmp/entries"
 printf '%s\n' LICENSE.txt README.txt negative-count.exe >"$tmp/want"
 check 'the zip holds LICENSE.txt, README.txt and the executable, in this order, at its top' \
 	diff "$tmp/want" "$tmp/entries"
@@ -52,7 +61,7 @@ check 'the zip holds LICENSE.txt, README.txt and the executable, in this order, 
 downloads=$tmp/Downloads
 unpacked=$downloads/${packed_as%.zip}
 mkdir -p "$unpacked"
-(cd "$unpacked" && "$cmake" -E tar xf "$tmp/first.zip")
+(cd "$unpacked" && "$cmake" -E tar xf ../../first.zip)
 check 'its executable is the one under test' cmp "$executable" "$unpacked/negative-count.exe"
 
 cr=$(printf '\r')
@@ -68,17 +77,36 @@ folder=$(sed -n 's/^ *cd \/d "%USERPROFILE%\\Downloads\\\(.*\)"'"$cr"'$/\1/p' "$
 check "README.txt sends its reader to the folder of the executable, Downloads/$folder" \
 	test -f "$downloads/$folder/negative-count.exe"
 
-touch -d '2001-02-03 04:05:06' "$executable"
-(umask 077 && TZ=JST-9 pack "$build_dir" second $another_user)
-check 'a second pack gives the same bytes' cmp "$tmp/first.zip" "$tmp/second.zip"
+if [ -n "${SOURCE_DATE_EPOCH-}" ]; then
+	time=$SOURCE_DATE_EPOCH from='SOURCE_DATE_EPOCH'
+elif time=$(git -c safe.directory='*' -C "$source_dir" log -1 --format=%ct 2>/dev/null) && [ -n "$time" ]; then
+	from='the last commit'
+else
+	time=$(changelog_time "$source_dir") from='the latest debian/changelog entry'
+fi
+check "every entry has the time of $from" has_time "$tmp/first.zip" "$time"
 
-# Without a history, the zip's time comes from the source tree itself.
+# A copy with no history, packed as it is, and then again by another user,
+# where the machine lets this one make a user namespace, from files of
+# another time: a year ahead, as an older executable would be built again.
 copy=$tmp/$unusual_directory
 build_copy "$cmake" "$source_dir" "$build_dir" "$config" "$copy" "$@"
 unset SOURCE_DATE_EPOCH
 pack "$copy/build" copy-first
-touch -d '2001-02-03 04:05:06' "$copy/build/${executable#"$build_dir"/}"
-TZ=JST-9 pack "$copy/build" copy-second
-check 'two packs of a copy of the sources with no git history give the same bytes' \
+check 'in a copy with no git history, every entry has the time of the latest debian/changelog entry' \
+	has_time "$tmp/copy-first.zip" "$(changelog_time "$source_dir")"
+
+another_user='unshare --user --map-user=4242 --map-group=4242'
+if ! said=$($another_user true 2>&1); then
+	not_run 'a pack by another user' "this machine makes no user namespace ($said)"
+	another_user=
+fi
+copied_executable=$copy/build/${executable#"$build_dir"/}
+later=$(($(date +%s) + 366 * 24 * 60 * 60))
+touch -d "@$later" "$copied_executable" "$copy/build/README.txt" "$copy/build/LICENSE.txt"
+(umask 077 && TZ=JST-9 pack "$copy/build" copy-second $another_user)
+check 'the second pack took the executable of a year ahead, not one built again' \
+	test "$(stat -c %Y "$copied_executable")" = "$later"
+check "a second pack${another_user:+, by another user,} under umask 077, in another time zone, from files of another time, gives the same bytes" \
 	cmp "$tmp/copy-first.zip" "$tmp/copy-second.zip"
-exit "$failed"
+finish

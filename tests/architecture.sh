@@ -1,0 +1,33 @@
+#!/bin/sh
+# Builds the program for ARCHITECTURE, another of this Debian release's,
+# with Debian's cross compiler for it, GNU-TYPE-g++, in a release build with
+# the warnings made errors where WARNINGS-AS-ERRORS is ON, and runs the cases
+# on it under qemu-QEMU, called directly rather than through binfmt_misc, so
+# that no handler need be registered. Flags exported for this machine's
+# compiler are not given to the cross compiler.
+#
+#   architecture.sh CMAKE GENERATOR WARNINGS-AS-ERRORS SOURCE-DIR BUILD-DIR ARCHITECTURE GNU-TYPE QEMU
+set -eu
+. "$(dirname "$0")/supervised.sh"
+cmake=$1 generator=$2 warnings_as_errors=$3 source_dir=$4 build=$5 architecture=$6 gnu_type=$7 qemu=qemu-$8
+tests=$(dirname "$0")
+compiler=$gnu_type-g++
+for needed in "$compiler" "$qemu"; do
+	command -v "$needed" >/dev/null ||
+		exec sh "$tests/not-run.sh" "$architecture: $needed not found; sh tests/setup.sh installs it"
+done
+
+if ! { env -u CXXFLAGS -u LDFLAGS "$cmake" -S "$source_dir" -B "$build" -G "$generator" \
+	-DCMAKE_SYSTEM_NAME=Linux -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_BUILD_TYPE=Release \
+	-DCMAKE_COMPILE_WARNING_AS_ERROR="$warnings_as_errors" -DBUILD_TESTING=OFF &&
+	"$cmake" --build "$build" &&
+	"$compiler" -shared -fPIC -o "$build/unbuffered.so" "$tests/unbuffered.cpp"; } >"$tmp/log" 2>&1; then
+	cat "$tmp/log"
+	echo "FAIL: $architecture: the program does not build with $compiler"
+	exit 1
+fi
+echo "$architecture: built with $compiler, run under $qemu"
+# The loader takes LD_PRELOAD apart at white space: the library is named
+# alone, and found where LD_LIBRARY_PATH says.
+exec sh "$tests/cases.sh" --unbuffered "QEMU_SET_ENV=LD_LIBRARY_PATH=$build,LD_PRELOAD=unbuffered.so" \
+	"$qemu" -L "/usr/$gnu_type" "$build/negative-count"
