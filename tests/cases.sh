@@ -37,8 +37,12 @@ while [ $# -gt 1 ]; do
 done
 [ $# -gt 0 ] || { echo "$usage" >&2; exit 2; }
 case $limit in
-'' | 0 | *[!0-9]*) echo "cases.sh: the time limit must be a whole number of seconds above 0, not '$limit'" >&2; exit 2 ;;
+'' | *[!0-9]*) limit=0 ;;
 esac
+if [ "$limit" -eq 0 ]; then
+	echo 'cases.sh: the time limit must be a whole number of seconds above 0' >&2
+	exit 2
+fi
 
 program=
 for word in "$@"; do

@@ -50,9 +50,9 @@ has_time() {
 		END { exit wrong }'
 }
 
+pack "$build_dir" first
 # cmake -E tar takes no path beyond ASCII in the C locale: it is given
 # relative ones.
-pack "$build_dir" first
 (cd "$tmp" && "$cmake" -E tar tf first.zip) >"$tmp/entries"
 printf '%s\n' LICENSE.txt README.txt negative-count.exe >"$tmp/want"
 check 'the zip holds LICENSE.txt, README.txt and the executable, in this order, at its top' \
