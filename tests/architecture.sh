@@ -1,10 +1,11 @@
 #!/bin/sh
 # Builds the program for ARCHITECTURE, another of this Debian release's,
 # with Debian's cross compiler for it, GNU-TYPE-g++, in a release build with
-# the warnings made errors where WARNINGS-AS-ERRORS is ON, and runs the cases
-# on it under qemu-QEMU, called directly rather than through binfmt_misc, so
-# that no handler need be registered. Flags exported for this machine's
-# compiler are not given to the cross compiler.
+# the warnings made errors where WARNINGS-AS-ERRORS is ON, checks the
+# libraries it needs with GNU-TYPE-readelf, and runs the cases on it under
+# qemu-QEMU, called directly rather than through binfmt_misc, so that no
+# handler need be registered. Flags exported for this machine's compiler
+# are not given to the cross compiler.
 #
 #   architecture.sh CMAKE GENERATOR WARNINGS-AS-ERRORS SOURCE-DIR BUILD-DIR ARCHITECTURE GNU-TYPE QEMU
 set -eu
@@ -27,7 +28,11 @@ if ! { env -u CXXFLAGS -u LDFLAGS "$cmake" -S "$source_dir" -B "$build" -G "$gen
 	exit 1
 fi
 echo "$architecture: built with $compiler, run under $qemu"
+libraries=0 cases=0
+sh "$tests/libraries.sh" "$gnu_type-readelf" "$build/negative-count" || libraries=$?
 # The loader takes LD_PRELOAD apart at white space: the library is named
 # alone, and found where LD_LIBRARY_PATH says.
-exec sh "$tests/cases.sh" --unbuffered "QEMU_SET_ENV=LD_LIBRARY_PATH=$build,LD_PRELOAD=unbuffered.so" \
-	"$qemu" -L "/usr/$gnu_type" "$build/negative-count"
+sh "$tests/cases.sh" --unbuffered "QEMU_SET_ENV=LD_LIBRARY_PATH=$build,LD_PRELOAD=unbuffered.so" \
+	"$qemu" -L "/usr/$gnu_type" "$build/negative-count" || cases=$?
+[ "$libraries" = 0 ] || exit "$libraries"
+exit "$cases"

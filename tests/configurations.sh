@@ -8,8 +8,8 @@
 # configuration-independent, which give the same whatever the
 # configuration. The generators build a build type alike: a program that is
 # the same bytes as one built and checked before it here is not run under
-# valgrind or rebuilt again, as those checks would see the same bytes; every
-# other test runs in every tree.
+# valgrind, rebuilt or read for its libraries again, as those checks would
+# see the same bytes; every other test runs in every tree.
 #
 #   configurations.sh CMAKE CTEST SOURCE-DIR BUILD-DIR TYPE
 set -eu
@@ -66,8 +66,8 @@ for generator in 'Unix Makefiles' Ninja 'Ninja Multi-Config'; do
 	left_out=
 	same=
 	if [ -n "$checked" ] && cmp -s "$checked" "$program"; then
-		left_out='^(cases\.memcheck|reproducible)$'
-		same=" (the same bytes as $checked_as: run under valgrind and rebuilt there)"
+		left_out='^(cases\.memcheck|reproducible|start-up|libraries)$'
+		same=" (the same bytes as $checked_as: run under valgrind, rebuilt and its libraries read there)"
 	fi
 	if logged "$build.log" "$ctest" --test-dir "$build" ${type:+-C "$type"} --output-on-failure \
 		--no-tests=error -LE '^configuration-independent$' ${left_out:+-E "$left_out"}; then

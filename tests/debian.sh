@@ -4,9 +4,9 @@
 # and checks them: the build ran behaviour cases, or none with nocheck; it
 # compiled with no -Werror of ours; the two packages are the same bytes;
 # lintian has nothing to say of a fault; the package holds the files it
-# should; the program in it passes the cases, makes no system call that it
-# has no need of, and starts at no more than 1.05 times the instructions of
-# /bin/true; and its manual page renders without a warning, with the
+# should; the program in it passes the cases, needs no library but the C
+# library, makes no system call that it has no need of, and starts at no
+# more than 1.05 times the instructions of /bin/true; and its manual page renders without a warning, with the
 # project's version at the start of its footer. The first build's packages,
 # and the tree it built them in, negative-count, are left in OUTPUT-DIR, and
 # nothing of an earlier run's. Inside a package build, it refuses to run.
@@ -15,10 +15,10 @@
 # caller's environment: no compiler or linker flags exported for other
 # builds, and no other options.
 #
-#   debian.sh SOURCE-DIR BUILD-DIR VERSION VALGRIND STRACE OUTPUT-DIR
+#   debian.sh SOURCE-DIR BUILD-DIR VERSION VALGRIND STRACE READELF OUTPUT-DIR
 set -eu
 . "$(dirname "$0")/supervised.sh"
-source_dir=$1 build_dir=$2 version=$3 valgrind=$4 strace=$5 output=$6
+source_dir=$1 build_dir=$2 version=$3 valgrind=$4 strace=$5 readelf=$6 output=$7
 # Run by a package build's own tests, it would start another package build,
 # whose tests would start another, without end.
 if [ -n "${DEB_RULES_REQUIRES_ROOT-}" ]; then
@@ -107,24 +107,10 @@ check 'the package holds the files it should' diff "$tmp/want" "$tmp/files"
 
 program=$root/usr/bin/negative-count
 check 'the packaged program passes the cases' sh "$tests/cases.sh" "$program"
+check 'it needs no library but the C library' sh "$tests/libraries.sh" "$readelf" "$program"
 check 'it makes no system call that it has no need of' sh "$tests/system-calls.sh" "$strace" "$program"
-
-# instructions PROGRAM: prints the instructions that callgrind counts in a
-# run of PROGRAM; fails, showing what valgrind said, where it counts none.
-instructions() {
-	if "$valgrind" --tool=callgrind --callgrind-out-file=/dev/null "$1" >/dev/null 2>"$tmp/callgrind" &&
-		sed -n 's/^==[0-9]*== Collected : \([0-9][0-9]*\)$/\1/p' "$tmp/callgrind" | grep .; then
-		return
-	fi
-	sed 's/^/  /' "$tmp/callgrind" >&2
-	return 1
-}
-if baseline=$(instructions /bin/true) && cost=$(instructions "$program"); then
-	check "start-up: $cost instructions, /bin/true $baseline; at most 1.05 times" \
-		test "$((cost * 100))" -le "$((baseline * 105))"
-else
-	check 'start-up: callgrind counts the instructions of /bin/true and of the program' false
-fi
+check 'it starts at no more than 1.05 times the instructions of /bin/true' \
+	sh "$tests/start-up.sh" "$valgrind" "$program"
 
 manual_renders_cleanly() {
 	LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/negative-count.1.gz" \

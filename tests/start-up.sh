@@ -1,0 +1,32 @@
+#!/bin/sh
+# Counts, with callgrind, the instructions of a run of PROGRAM and of one of
+# /bin/true, which does nothing, and checks that the program takes at most
+# 1.05 times as many: its own work is nothing beside the start-up of the
+# loader and the C library, so that a library loaded without need, or work
+# done before or after main, shows. Both run with no environment, which
+# would change what the loader does, and is not the program's.
+#
+#   start-up.sh VALGRIND PROGRAM
+set -eu
+. "$(dirname "$0")/supervised.sh"
+valgrind=$1 program=$2
+. "$(dirname "$0")/check.sh"
+
+# instructions PROGRAM: prints the instructions that callgrind counts in a
+# run of PROGRAM; fails, showing what valgrind said, where it counts none.
+instructions() {
+	if env -i "$valgrind" --tool=callgrind --callgrind-out-file=/dev/null "$1" \
+		</dev/null >/dev/null 2>"$tmp/callgrind" &&
+		sed -n 's/^==[0-9]*== Collected : \([0-9][0-9]*\)$/\1/p' "$tmp/callgrind" | grep .; then
+		return
+	fi
+	sed 's/^/  /' "$tmp/callgrind" >&2
+	return 1
+}
+if baseline=$(instructions /bin/true) && cost=$(instructions "$program"); then
+	check "start-up: $cost instructions, /bin/true $baseline; at most 1.05 times" \
+		test "$((cost * 100))" -le "$((baseline * 105))"
+else
+	check 'start-up: callgrind counts the instructions of /bin/true and of the program' false
+fi
+exit "$failed"
