@@ -191,10 +191,13 @@ copy_source "$tree" "$tree/build" "$work/source"
 status=0
 env TMPDIR="$work" autopkgtest --output-dir "$work/output" "$deb" "$work/source" -- \
 	unshare --tarball "$work/${tarball##*/}" --unpack-dir "$work/testbed" >"$work/log" 2>&1 || status=$?
-if [ "$status" = 0 ] && grep -Eq '^command1 +PASS$' "$work/log"; then
-	echo "ok: autopkgtest passes, in a testbed of $release made from $tarball"
+# autopkgtest's PASS says only that the test's command exited with 0: the
+# cases' own summary says that they ran, every row of them.
+if [ "$status" = 0 ] && grep -Eq '^command1 +PASS$' "$work/log" &&
+	grep -Eq '^[1-9][0-9]* passed, 0 failed, 0 not run$' "$work/log"; then
+	echo "ok: autopkgtest passes, running every case, in a testbed of $release made from $tarball"
 else
-	echo 'FAIL: autopkgtest passes'
+	echo 'FAIL: autopkgtest passes, running every case'
 	cat "$work/log"
 	if grep -q '^badpkg: Test dependencies are unsatisfiable' "$work/log"; then
 		echo "$tarball lacks a package that the tests depend on, and has no package lists to" \

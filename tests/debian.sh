@@ -105,7 +105,37 @@ cat >"$tmp/want" <<FILES
 FILES
 check 'the package holds the files it should' diff "$tmp/want" "$tmp/files"
 
+# The fields that apt and users go by. The C library's version is the one
+# that the program's symbols need, which the release and architecture say.
+for field in Package Architecture Multi-Arch Depends Section Priority; do
+	echo "$field: $(dpkg-deb -f "$packages/$deb" "$field")"
+done | sed 's/^\(Depends: libc6 (>= \)[0-9][0-9.]*)$/\1VERSION)/' >"$tmp/fields"
+cat >"$tmp/want" <<FIELDS
+Package: negative-count
+Architecture: $(dpkg --print-architecture)
+Multi-Arch: foreign
+Depends: libc6 (>= VERSION)
+Section: utils
+Priority: optional
+FIELDS
+check 'the package has the fields it should' diff "$tmp/want" "$tmp/fields"
+
 program=$root/usr/bin/negative-count
+# Every protection that hardening=+all gives on this release and
+# architecture, as dpkg-buildflags names them, as Debian's hardening-check
+# finds them in the program; it is told to let through those that are not
+# given here, which it would look for all the same. A program with no large
+# stack frame has no stack clash probes to find: hardening-check says it
+# does not know, and lets it through.
+given=$(env -i PATH="$PATH" DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --query-features hardening |
+	awk '/^Feature:/ { feature = $2 } /^Enabled: yes$/ { print feature }')
+set --
+for feature in pie:--nopie stackprotector:--nostackprotector fortify:--nofortify relro:--norelro \
+	bindnow:--nobindnow branch:--nocfprotection; do
+	printf '%s\n' "$given" | grep -qx "${feature%%:*}" || set -- "$@" "${feature#*:}"
+done
+check "hardening-check finds in it what hardening=+all gives here: $(printf '%s\n' "$given" | paste -sd ' ')" \
+	hardening-check --quiet "$@" "$program"
 check 'the packaged program passes the cases' sh "$tests/cases.sh" "$program"
 check 'it needs no library but the C library' sh "$tests/libraries.sh" "$readelf" "$program"
 check 'it makes no system call that it has no need of' sh "$tests/system-calls.sh" "$strace" "$program"

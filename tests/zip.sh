@@ -1,14 +1,15 @@
 #!/bin/sh
 # Packs the zip with CPack and checks it: it holds the executable under test,
 # byte for byte, README.txt and LICENSE.txt, in order of name, at its top;
-# every line of the text files ends in CR LF; README.txt gives the version
-# and sends its reader to where Explorer's Extract All puts the executable;
-# every entry has the time that the README promises: SOURCE_DATE_EPOCH, else
-# the last commit's, else that of the latest debian/changelog entry. Then a
-# copy of the source tree, with no git history, is built and packed twice:
-# its entries have the changelog's time, and a second pack, by another user,
-# under umask 077, in another time zone, from files of another time, gives
-# the same bytes. The build tree under test is only read.
+# every line of the text files ends in CR LF; LICENSE.txt is LICENSE;
+# README.txt gives the version and sends its reader to where Explorer's
+# Extract All puts the executable; every entry has the time that the README
+# promises: SOURCE_DATE_EPOCH, else the last commit's, else that of the
+# latest debian/changelog entry. Then a copy of the source tree, with no git
+# history, is built and packed twice: its entries have the changelog's time,
+# and a second pack, by another user, under umask 077, in another time zone,
+# from files of another time, gives the same bytes. The build tree under
+# test is only read.
 #
 #   zip.sh CMAKE CPACK ZIPINFO SOURCE-DIR BUILD-DIR CONFIG EXECUTABLE VERSION CONFIGURE-ARGUMENT...
 #
@@ -71,6 +72,7 @@ crlf_only() { [ -s "$1" ] && tr -d '\r' <"$1" | sed "s/\$/$cr/" | cmp -s - "$1";
 for text in README.txt LICENSE.txt; do
 	check "every line of $text ends in CR LF" crlf_only "$unpacked/$text"
 done
+check 'LICENSE.txt is LICENSE, with CR LF' eval 'tr -d "\r" <"$unpacked/LICENSE.txt" | cmp -s - "$source_dir/LICENSE"'
 check "README.txt gives version $version" grep -q "^negative-count $version$cr\$" "$unpacked/README.txt"
 # README.txt's example: the zip was saved to Downloads and unpacked there.
 folder=$(sed -n 's/^ *cd \/d "%USERPROFILE%\\Downloads\\\(.*\)"'"$cr"'$/\1/p' "$unpacked/README.txt" | tr '\\' /)
