@@ -122,20 +122,26 @@ check 'the package has the fields it should' diff "$tmp/want" "$tmp/fields"
 
 program=$root/usr/bin/negative-count
 # Every protection that hardening=+all gives on this release and
-# architecture, as dpkg-buildflags names them, as Debian's hardening-check
-# finds them in the program; it is told to let through those that are not
-# given here, which it would look for all the same. A program with no large
-# stack frame has no stack clash probes to find: hardening-check says it
-# does not know, and lets it through.
-given=$(env -i PATH="$PATH" DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --query-features hardening |
-	awk '/^Feature:/ { feature = $2 } /^Enabled: yes$/ { print feature }')
-set --
-for feature in pie:--nopie stackprotector:--nostackprotector fortify:--nofortify relro:--norelro \
-	bindnow:--nobindnow branch:--nocfprotection; do
-	printf '%s\n' "$given" | grep -qx "${feature%%:*}" || set -- "$@" "${feature#*:}"
-done
-check "hardening-check finds in it what hardening=+all gives here: $(printf '%s\n' "$given" | paste -sd ' ')" \
-	hardening-check --quiet "$@" "$program"
+# architecture, as Debian's hardening-check finds it in main.cpp built by
+# hand with the flags that dpkg-buildflags gives for it, must be in the
+# packaged program: no flag of the package's own may take one away. The
+# flags may ask for more than the toolchain gives: on Debian 13's amd64,
+# no program is marked for control-flow protection, as the C library's
+# start files are not.
+protections() { hardening-check "$1" | sed -n 's/^ \(.*\): yes$/\1/p' | sort; }
+flags() { env -i PATH="$PATH" DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
+# shellcheck disable=SC2046 # the flags are words
+g++ $(flags CPPFLAGS) $(flags CXXFLAGS) $(flags LDFLAGS) -o "$tmp/by-hand" "$source_dir/main.cpp"
+protections "$tmp/by-hand" >"$tmp/given"
+protections "$program" >"$tmp/found"
+# keeps_protections: hardening-check finds some protections in the program
+# built by hand, and each of them in the packaged one; a lost one is named.
+keeps_protections() {
+	comm -23 "$tmp/given" "$tmp/found" >"$tmp/lost"
+	sed 's/^/  lost: /' "$tmp/lost"
+	[ -s "$tmp/given" ] && [ ! -s "$tmp/lost" ]
+}
+check "it has what hardening=+all gives here: $(paste -sd , "$tmp/given" | sed 's/,/, /g')" keeps_protections
 check 'the packaged program passes the cases' sh "$tests/cases.sh" "$program"
 check 'it needs no library but the C library' sh "$tests/libraries.sh" "$readelf" "$program"
 check 'it makes no system call that it has no need of' sh "$tests/system-calls.sh" "$strace" "$program"

@@ -36,8 +36,11 @@ check_document() {
 		test "$(statuses "$2" "$3" "$4" "$5")" = "$written $not_written"
 	check "$1 shows the write error, $error" shows "$2" "$error"
 }
-#              name              file                                   heading          next            entry
-check_document README.md         "$source_dir/README.md"                '## Exit status' '## '           '| \([0-9][0-9]*\) |'
-check_document 'the manual page' "$tmp/manual"                          'EXIT STATUS'    '[A-Z]'         '     \([0-9][0-9]*\)  '
-check_document README.txt        "$source_dir/windows/README.txt.in"    'Exit status'    '[A-Z][a-z]*$'  '    \([0-9][0-9]*\)   '
+# A list's entry is its status, then its meaning; man indents them by 5
+# blanks, or 7 since groff 1.23.
+entry=' *\([0-9][0-9]*\)  *[A-Za-z]'
+#              name              file                                heading          next            entry
+check_document README.md         "$source_dir/README.md"             '## Exit status' '## '           '| \([0-9][0-9]*\) |'
+check_document 'the manual page' "$tmp/manual"                       'EXIT STATUS'    '[A-Z]'         "$entry"
+check_document README.txt        "$source_dir/windows/README.txt.in" 'Exit status'    '[A-Z][a-z]*$'  "$entry"
 exit "$failed"
