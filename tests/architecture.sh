@@ -3,9 +3,8 @@
 # with Debian's cross compiler for it, GNU-TYPE-g++, in a release build with
 # the warnings made errors where WARNINGS-AS-ERRORS is ON, checks the
 # libraries it needs with GNU-TYPE-readelf, and runs the cases on it under
-# qemu-QEMU, called directly rather than through binfmt_misc, so that no
-# handler need be registered. Flags exported for this machine's compiler
-# are not given to the cross compiler.
+# qemu-QEMU (see qemu.sh). Flags exported for this machine's compiler are
+# not given to the cross compiler.
 #
 #   architecture.sh CMAKE GENERATOR WARNINGS-AS-ERRORS SOURCE-DIR BUILD-DIR ARCHITECTURE GNU-TYPE QEMU
 set -eu
@@ -21,8 +20,7 @@ done
 if ! { env -u CXXFLAGS -u LDFLAGS "$cmake" -S "$source_dir" -B "$build" -G "$generator" \
 	-DCMAKE_SYSTEM_NAME=Linux -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_BUILD_TYPE=Release \
 	-DCMAKE_COMPILE_WARNING_AS_ERROR="$warnings_as_errors" -DBUILD_TESTING=OFF &&
-	"$cmake" --build "$build" &&
-	"$compiler" -shared -fPIC -o "$build/unbuffered.so" "$tests/unbuffered.cpp"; } >"$tmp/log" 2>&1; then
+	"$cmake" --build "$build"; } >"$tmp/log" 2>&1; then
 	cat "$tmp/log"
 	echo "FAIL: $architecture: the program does not build with $compiler"
 	exit 1
@@ -30,9 +28,7 @@ fi
 echo "$architecture: built with $compiler, run under $qemu"
 libraries=0 cases=0
 sh "$tests/libraries.sh" "$gnu_type-readelf" "$build/negative-count" || libraries=$?
-# The loader takes LD_PRELOAD apart at white space: the library is named
-# alone, and found where LD_LIBRARY_PATH says.
-sh "$tests/cases.sh" --unbuffered "QEMU_SET_ENV=LD_LIBRARY_PATH=$build,LD_PRELOAD=unbuffered.so" \
-	"$qemu" -L "/usr/$gnu_type" "$build/negative-count" || cases=$?
+. "$tests/qemu.sh"
+run_cases_under_qemu "$gnu_type" "$qemu" "$build/negative-count" "$build" || cases=$?
 [ "$libraries" = 0 ] || exit "$libraries"
 exit "$cases"

@@ -1,0 +1,65 @@
+#!/bin/sh
+# Builds the source package DSC, which the package test made, as Debian's
+# builders build it: with sbuild, in a testbed (see testbed.sh) that holds
+# what Debian's builders hold, the essential packages, build-essential and
+# apt, until sbuild installs the package's Build-Depends into it, so that
+# one left out fails the build. The build runs the behaviour cases, and
+# must say that they all passed.
+#
+# Given --host, it cross-builds the package for HOST, another architecture
+# of this release, as Debian cross-builds packages, which runs no cases;
+# the program must then be HOST's, as GNU-TYPE-readelf reads it, and pass
+# the cases under qemu-QEMU.
+#
+#   clean-build.sh DSC [--host HOST GNU-TYPE QEMU]
+set -eu
+. "$(dirname "$0")/supervised.sh"
+tests=$(dirname "$0")
+. "$tests/testbed.sh"
+dsc=$1 host=
+[ "${2-}" != --host ] || host=$3 gnu_type=$4 qemu=qemu-$5
+reason=$(testbed_why_not)
+[ -f "$dsc" ] || reason="no $dsc"
+[ -z "$reason" ] || exec sh "$tests/not-run.sh" "$reason"
+. "$tests/check.sh"
+
+start_work
+# sbuild reads no configuration of the caller's, such as a ~/.sbuildrc that
+# has it run lintian or autopkgtest too: its own is Perl, which must end
+# true.
+echo '1;' >"$work/sbuildrc"
+mkdir "$work/packages"
+status=0
+env SBUILD_CONFIG="$work/sbuildrc" TMPDIR="$work" sbuild --chroot-mode=unshare --chroot="$link" \
+	--dist="$release" ${host:+--host="$host"} --no-apt-upgrade --no-apt-distupgrade \
+	--no-run-lintian --no-run-piuparts --no-run-autopkgtest --build-dir="$work/packages" \
+	"$dsc" >"$work/log" 2>&1 </dev/null || status=$?
+package=$(sed -n 's/^Source: //p' "$dsc")_$(sed -n 's/^Version: //p' "$dsc")_${host:-$architecture}
+deb=$work/packages/$package.deb
+# sbuild writes the build's own log beside the packages.
+log=$work/packages/$package.build
+if [ "$status" != 0 ] || [ ! -f "$deb" ]; then
+	cat "$work/log"
+	[ ! -f "$log" ] || cat "$log"
+	echo "FAIL: sbuild builds ${dsc##*/}${host:+ for $host} in a testbed of $release made from $tarball"
+	# What failed, as the log says it, which names a tool left out.
+	[ ! -f "$log" ] || grep -E "Can't exec|: not found|: error:|^E: " "$log" | tail -n 5 | sed 's/^/  /'
+	exit 1
+fi
+echo "ok: sbuild builds ${dsc##*/}${host:+ for $host} in a testbed of $release made from $tarball"
+
+if [ -z "$host" ]; then
+	check 'the build ran the behaviour cases, every row' \
+		grep -Eq ' [1-9][0-9]* passed, 0 failed, 0 not run$' "$log"
+	exit "$failed"
+fi
+dpkg-deb -x "$deb" "$work/root"
+program=$work/root/usr/bin/negative-count
+check "the package is for $host" test "$(dpkg-deb -f "$deb" Architecture)" = "$host"
+# machine FILE: the class, machine and flags of the ELF file FILE.
+machine() { "$gnu_type-readelf" -h "$1" | sed -n 's/^ *\(Class\|Machine\|Flags\): *//p' | paste -sd ' ' -; }
+check "its program is $host's, as $gnu_type-g++'s C library: $(machine "$program")" \
+	test "$(machine "$program")" = "$(machine "/usr/$gnu_type/lib/libc.so.6")"
+. "$tests/qemu.sh"
+check "its program passes the cases under $qemu" run_cases_under_qemu "$gnu_type" "$qemu" "$program" "$work"
+exit "$failed"

@@ -1,0 +1,169 @@
+# Sourced by the scripts that work in a testbed, after supervised.sh: a
+# throwaway system of this machine's release and architecture, unpacked from
+# a tarball into a user namespace, where autopkgtest and sbuild install
+# what they need, never on this machine, so that anyone with subordinate
+# ids may run them.
+#
+# The tarball is kept where sbuild keeps its own, in
+# ${XDG_CACHE_HOME:-~/.cache}/sbuild, for sbuild and autopkgtest alike;
+# where there is none, mmdebstrap makes it, from the mirror that apt uses
+# here, with what Debian's builders have: the essential packages,
+# build-essential and apt.
+#
+# Each run works in a directory of /tmp, work, that it removes when it ends,
+# however it ends; what a run that could not do so left (SIGKILL, a power
+# cut), a testbed or an unfinished tarball, the next run removes, saying so.
+#
+# testbed_why_not: says what keeps a testbed from running here, if anything.
+# start_work: makes work, and sets tarball to the tarball, made if need be,
+# and link to a link to it in work, for the runners.
+export LC_ALL=C TZ=UTC0
+# The testbed's own users must read what it is made of, whatever the
+# caller's umask: under 077, none of them may open /dev/null.
+umask 022
+. "$tests/subordinate-ids.sh"
+
+release=$(. /etc/os-release && echo "${VERSION_CODENAME-}")
+architecture=$(dpkg --print-architecture)
+cache=${XDG_CACHE_HOME:-${HOME:-}/.cache}/sbuild
+
+# find_tarball: sets tarball to the one in the cache, if there is one.
+find_tarball() {
+	for tarball in "$cache/$release-$architecture".t*; do
+		[ ! -f "$tarball" ] || return 0
+	done
+	return 1
+}
+# can_make DIRECTORY: whether this user may write in DIRECTORY, or make it.
+can_make() {
+	directory=$1
+	while [ ! -e "$directory" ]; do
+		directory=$(dirname "$directory")
+	done
+	[ -d "$directory" ] && [ -w "$directory" ]
+}
+
+testbed_why_not() {
+	if ! said=$(unshare --user true 2>&1); then
+		echo "this machine refuses the user namespaces that the testbed runs in (unshare: $said);" \
+			'run the tests where they are allowed: outside a container or chroot, with the sysctl' \
+			'user.max_user_namespaces above 0'
+	elif ! said=$(unshare --map-auto --map-root-user true 2>&1); then
+		user=$(id -un) range=$(unused_subordinate_ids)
+		if lacks_subordinate_ids /etc/subuid "$user" || lacks_subordinate_ids /etc/subgid "$user"; then
+			remedy="as root, give some with: usermod --add-subuids $range --add-subgids $range $user"
+			[ "$user" != root ] || remedy='sh tests/setup.sh gives root some'
+			echo "$user has no subordinate ids, which the testbed maps its users to; $remedy"
+		else
+			remedy=
+			[ "$user" != root ] ||
+				remedy="; sh tests/setup.sh puts root's first in /etc/subuid and /etc/subgid, where Debian 12's unshare looks"
+			echo "unshare cannot map the subordinate ids of $user, which the testbed maps its users to:" \
+				"$said$remedy"
+		fi
+	elif [ -z "$release" ]; then
+		echo '/etc/os-release names no release, VERSION_CODENAME, to make the testbed of'
+	elif [ -z "${XDG_CACHE_HOME-}${HOME-}" ]; then
+		echo 'neither XDG_CACHE_HOME nor HOME is set, to keep the tarball of the testbed in'
+	elif ! find_tarball && ! can_make "$cache"; then
+		user=$(id -un)
+		echo "there is no tarball of $release for the testbed in $cache, and $user cannot write" \
+			"there to make one: set XDG_CACHE_HOME to a directory that $user can write"
+	fi
+}
+# remove PATH...: removes what the users of a testbed, or of the system that
+# mmdebstrap builds, may own too: as root, they are the machine's own.
+remove() {
+	if [ "$(id -u)" = 0 ]; then
+		rm -rf -- "$@"
+	else
+		unshare --map-auto --map-root-user rm -rf -- "$@"
+	fi
+}
+
+# What this run made, removed when it ends, however it ends.
+partial= work=
+clean_up() {
+	[ -z "$partial" ] || remove "$partial"
+	[ -z "$work" ] || remove "$work"
+	remove_tmp
+}
+trap clean_up EXIT
+
+# lock FD WAITING: takes the lock on what FD is open on, saying WAITING
+# where another run holds it, until that run ends.
+lock() {
+	flock -n "$1" && return
+	echo "$2"
+	flock "$1"
+}
+
+# make_tarball: makes the tarball, written beside where it goes under
+# another name and renamed into place whole.
+make_tarball() {
+	for left in "$cache/$release-$architecture.partial-"*; do
+		[ -d "$left" ] || continue
+		echo "removing $left, a tarball that a stopped run left unfinished"
+		remove "$left"
+	done
+	partial=$(mktemp -d "$cache/$release-$architecture.partial-XXXXXX")
+	tarball=$cache/$release-$architecture.tar
+	mirror=$(apt-get indextargets --format '$(REPO_URI)' "Codename: $release" 'Identifier: Packages' | head -n 1)
+	echo "making $tarball, a system of $release for the testbeds, with mmdebstrap from" \
+		"${mirror:-its own default mirror, as apt here has none for $release}"
+	# The apt that mmdebstrap runs reaches the mirror as apt does here: by
+	# the same proxies, taking an expired Release file where apt takes one.
+	set --
+	while IFS= read -r option; do
+		[ -z "$option" ] || set -- "$@" --aptopt="$option"
+	done <<OPTIONS
+$(apt-config dump Acquire::Check-Valid-Until Acquire::http::Proxy Acquire::https::Proxy)
+OPTIONS
+	# mmdebstrap gives apt a descriptor by its number, which the shell that
+	# apt hands it to reads as one digit: it gets none of this script's. The
+	# testbed keeps no package lists, so what the package's own tests depend
+	# on is in it already: bsdutils, for script(1), is essential no more
+	# after Debian 12.
+	mkdir -m 1777 "$work/mmdebstrap"
+	if ! env TMPDIR="$work/mmdebstrap" mmdebstrap --mode=unshare --variant=buildd \
+		--include=apt-utils,bsdutils "$@" "$release" "$partial/tarball.tar" $mirror \
+		>"$work/mmdebstrap.log" 2>&1 7<&- 9<&-; then
+		cat "$work/mmdebstrap.log"
+		sh "$tests/not-run.sh" "mmdebstrap could not make $tarball, as it says above" || exit
+	fi
+	mv "$partial/tarball.tar" "$tarball"
+	remove "$partial"
+	partial=
+}
+
+# start_work: the run's work lies in a directory of /tmp that the run holds
+# a lock on until it ends, so that a later run finds and removes it where
+# this one was killed. Not in TMPDIR: autopkgtest and sbuild take the
+# testbed's path apart at white space, and mmdebstrap builds its system as
+# a subordinate user, who must reach it there.
+start_work() {
+	exec 6</tmp
+	flock 6
+	for left in /tmp/negative-count-testbed.*; do
+		if [ -O "$left" ] && flock -n "$left" true; then
+			echo "removing $left, which a stopped test left"
+			remove "$left"
+		fi
+	done
+	work=$(mktemp -d /tmp/negative-count-testbed.XXXXXX)
+	chmod 755 "$work"
+	exec 9<"$work"
+	flock 9
+	exec 6<&-
+	if ! find_tarball; then
+		mkdir -p "$cache"
+		exec 7<"$cache"
+		lock 7 "waiting for another run to make the tarball of $release in $cache"
+		find_tarball || make_tarball
+		exec 7<&-
+	fi
+	# The runners take the tarball's path apart at white space: they get
+	# one in the run's directory, link.
+	link=$work/${tarball##*/}
+	ln -s "$tarball" "$link"
+}
