@@ -23,7 +23,7 @@ reason=$(testbed_why_not)
 [ -z "$reason" ] || exec sh "$tests/not-run.sh" "$reason"
 . "$tests/check.sh"
 
-start_work
+start_work "$host"
 # sbuild reads no configuration of the caller's, such as a ~/.sbuildrc that
 # has it run lintian or autopkgtest too: its own is Perl, which must end
 # true.

@@ -15,8 +15,11 @@
 # cut), a testbed or an unfinished tarball, the next run removes, saying so.
 #
 # testbed_why_not: says what keeps a testbed from running here, if anything.
-# start_work: makes work, and sets tarball to the tarball, made if need be,
-# and link to a link to it in work, for the runners.
+# start_work [HOST]: makes work, and sets tarball to the tarball, made if
+# need be, and link to a link to it in work, for the runners. Given HOST, the
+# tarball is one for cross builds for HOST: it holds Debian's cross
+# toolchain for it too, crossbuild-essential-HOST, which sbuild would
+# otherwise install at every build, in most of the build's time.
 export LC_ALL=C TZ=UTC0
 # The testbed's own users must read what it is made of, whatever the
 # caller's umask: under 077, none of them may open /dev/null.
@@ -26,10 +29,11 @@ umask 022
 release=$(. /etc/os-release && echo "${VERSION_CODENAME-}")
 architecture=$(dpkg --print-architecture)
 cache=${XDG_CACHE_HOME:-${HOME:-}/.cache}/sbuild
+name=$release-$architecture
 
 # find_tarball: sets tarball to the one in the cache, if there is one.
 find_tarball() {
-	for tarball in "$cache/$release-$architecture".t*; do
+	for tarball in "$cache/$name".t*; do
 		[ ! -f "$tarball" ] || return 0
 	done
 	return 1
@@ -101,15 +105,16 @@ lock() {
 # make_tarball: makes the tarball, written beside where it goes under
 # another name and renamed into place whole.
 make_tarball() {
-	for left in "$cache/$release-$architecture.partial-"*; do
+	for left in "$cache/$name.partial-"*; do
 		[ -d "$left" ] || continue
 		echo "removing $left, a tarball that a stopped run left unfinished"
 		remove "$left"
 	done
-	partial=$(mktemp -d "$cache/$release-$architecture.partial-XXXXXX")
-	tarball=$cache/$release-$architecture.tar
+	partial=$(mktemp -d "$cache/$name.partial-XXXXXX")
+	tarball=$cache/$name.tar
 	mirror=$(apt-get indextargets --format '$(REPO_URI)' "Codename: $release" 'Identifier: Packages' | head -n 1)
-	echo "making $tarball, a system of $release for the testbeds, with mmdebstrap from" \
+	echo "making $tarball, a system of $release for the testbeds${host:+ with the cross toolchain for $host}," \
+		"with mmdebstrap from" \
 		"${mirror:-its own default mirror, as apt here has none for $release}"
 	# The apt that mmdebstrap runs reaches the mirror as apt does here: by
 	# the same proxies, taking an expired Release file where apt takes one.
@@ -126,7 +131,8 @@ OPTIONS
 	# after Debian 12.
 	mkdir -m 1777 "$work/mmdebstrap"
 	if ! env TMPDIR="$work/mmdebstrap" mmdebstrap --mode=unshare --variant=buildd \
-		--include=apt-utils,bsdutils "$@" "$release" "$partial/tarball.tar" $mirror \
+		--include="apt-utils,bsdutils${host:+,crossbuild-essential-$host}" "$@" "$release" \
+		"$partial/tarball.tar" $mirror \
 		>"$work/mmdebstrap.log" 2>&1 7<&- 9<&-; then
 		cat "$work/mmdebstrap.log"
 		sh "$tests/not-run.sh" "mmdebstrap could not make $tarball, as it says above" || exit
@@ -142,6 +148,8 @@ OPTIONS
 # testbed's path apart at white space, and mmdebstrap builds its system as
 # a subordinate user, who must reach it there.
 start_work() {
+	host=${1-}
+	name=$release-$architecture${host:+-cross-$host}
 	exec 6</tmp
 	flock 6
 	for left in /tmp/negative-count-testbed.*; do
