@@ -38,6 +38,9 @@ package=$(sed -n 's/^Source: //p' "$dsc")_$(sed -n 's/^Version: //p' "$dsc")_${h
 deb=$work/packages/$package.deb
 # sbuild writes the build's own log beside the packages.
 log=$work/packages/$package.build
+if [ "$status" != 0 ] && unreached=$(grep -m 1 -E '^[WE]: Failed to fetch ' "$log" 2>/dev/null); then
+	sh "$tests/not-run.sh" "sbuild's apt reaches no mirror: $unreached" || exit
+fi
 if [ "$status" != 0 ] || [ ! -f "$deb" ]; then
 	cat "$work/log"
 	[ ! -f "$log" ] || cat "$log"
