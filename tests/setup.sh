@@ -18,8 +18,9 @@ packages='cmake g++ make'
 case $setting_up in
 build) ;;
 tests) packages="$packages ninja-build valgrind strace bsdutils clang-tidy clang-format cppcheck
-	build-essential dpkg-dev debhelper lintian devscripts licensecheck man-db autopkgtest sbuild mmdebstrap
-	uidmap qemu-user g++-mingw-w64-i686 wine wine64 wine32:i386 strip-nondeterminism unzip" ;;
+	build-essential dpkg-dev debhelper lintian devscripts licensecheck man-db autopkgtest mmdebstrap
+	uidmap sbuild iproute2 qemu-user g++-mingw-w64-i686 wine wine64 wine32:i386 strip-nondeterminism
+	unzip" ;;
 *)
 	echo 'usage: setup.sh [build | tests]' >&2
 	exit 2
