@@ -30,6 +30,7 @@ reason=$(testbed_why_not)
 [ -f "$tree/debian/files" ] || reason="no $tree/debian/files: the package was not built in $tree"
 [ -z "$reason" ] || exec sh "$tests/not-run.sh" "$reason"
 . "$tests/source.sh"
+. "$tests/check.sh"
 
 start_work
 copy_source "$tree" "$tree/build" "$work/source"
@@ -39,7 +40,7 @@ env TMPDIR="$work" autopkgtest --output-dir "$work/output" "$deb" "$work/source"
 # autopkgtest's PASS says only that the test's command exited with 0: the
 # cases' own summary says that they ran, every row of them.
 if [ "$status" = 0 ] && grep -Eq '^command1 +PASS$' "$work/log" &&
-	grep -Eq '^[1-9][0-9]* passed, 0 failed, 0 not run$' "$work/log"; then
+	ran_every_case "$work/log"; then
 	echo "ok: autopkgtest passes, running every case, in a testbed of $release made from $tarball"
 else
 	echo 'FAIL: autopkgtest passes, running every case'

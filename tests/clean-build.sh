@@ -53,7 +53,7 @@ echo "ok: sbuild builds ${dsc##*/}${host:+ for $host} in a testbed of $release m
 
 if [ -z "$host" ]; then
 	check 'the build ran the behaviour cases, every row' \
-		grep -Eq ' [1-9][0-9]* passed, 0 failed, 0 not run$' "$log"
+		ran_every_case "$log"
 	exit "$failed"
 fi
 dpkg-deb -x "$deb" "$work/root"

@@ -58,9 +58,8 @@ fi
 check "made $deb twice, with and without the tests, the same bytes both times" \
 	cmp "$packages/$deb" "$tmp/nocheck/$deb"
 
-ran_the_cases() { grep -Eq ' [1-9][0-9]* passed, 0 failed, 0 not run$' "$1"; }
 ran_no_cases() { ! grep -q ' passed, ' "$1"; }
-check 'the package build ran the behaviour cases' ran_the_cases "$packages.log"
+check 'the package build ran the behaviour cases' ran_every_case "$packages.log"
 check 'with nocheck, it ran none' ran_no_cases "$tmp/nocheck.log"
 
 # The source's path, at the end of the line, is quoted where it has a space.
