@@ -3,32 +3,27 @@
 # with Debian's cross compiler for it, GNU-TYPE-g++, in a release build with
 # the warnings made errors where WARNINGS-AS-ERRORS is ON, checks the
 # libraries it needs with GNU-TYPE-readelf, and runs the cases on it under
-# qemu-QEMU (see qemu.sh). Flags exported for this machine's compiler are
-# not given to the cross compiler.
+# qemu-QEMU (see lib/qemu.sh). Flags exported for this machine's compiler
+# are not given to the cross compiler.
 #
-#   architecture.sh CMAKE GENERATOR WARNINGS-AS-ERRORS SOURCE-DIR BUILD-DIR ARCHITECTURE GNU-TYPE QEMU
+#   architecture.sh cmake=CMAKE generator=GENERATOR warnings_as_errors=ON|OFF source=SOURCE-DIR
+#       build=BUILD-DIR architecture=ARCHITECTURE gnu_type=GNU-TYPE qemu=QEMU
+# shellcheck disable=SC2154 # the harness sets the parameters that usage names
 set -eu
-. "$(dirname "$0")/supervised.sh"
-cmake=$1 generator=$2 warnings_as_errors=$3 source_dir=$4 build=$5 architecture=$6 gnu_type=$7 qemu=qemu-$8
-tests=$(dirname "$0")
+usage='architecture.sh cmake=CMAKE generator=GENERATOR warnings_as_errors=ON|OFF source=SOURCE-DIR build=BUILD-DIR architecture=ARCHITECTURE gnu_type=GNU-TYPE qemu=QEMU'
+. "$(dirname "$0")/lib/harness.sh"
+. "$lib/qemu.sh"
 compiler=$gnu_type-g++
-for needed in "$compiler" "$qemu"; do
-	command -v "$needed" >/dev/null ||
-		exec sh "$tests/not-run.sh" "$architecture: $needed not found; sh tests/setup.sh installs it"
-done
 
-if ! { env -u CXXFLAGS -u LDFLAGS "$cmake" -S "$source_dir" -B "$build" -G "$generator" \
+if ! { logged "$tmp/log" env -u CXXFLAGS -u LDFLAGS "$cmake" -S "$source" -B "$build" -G "$generator" \
 	-DCMAKE_SYSTEM_NAME=Linux -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_BUILD_TYPE=Release \
 	-DCMAKE_COMPILE_WARNING_AS_ERROR="$warnings_as_errors" -DBUILD_TESTING=OFF &&
-	"$cmake" --build "$build"; } >"$tmp/log" 2>&1; then
-	cat "$tmp/log"
-	echo "FAIL: $architecture: the program does not build with $compiler"
-	exit 1
+	logged "$tmp/log" "$cmake" --build "$build"; }; then
+	fail_ "$architecture: the program builds with $compiler"
+	Exit
 fi
-echo "$architecture: built with $compiler, run under $qemu"
-libraries=0 cases=0
-sh "$tests/libraries.sh" "$gnu_type-readelf" "$build/negative-count" || libraries=$?
-. "$tests/qemu.sh"
-run_cases_under_qemu "$gnu_type" "$qemu" "$build/negative-count" "$build" || cases=$?
-[ "$libraries" = 0 ] || exit "$libraries"
-exit "$cases"
+echo "$architecture: built with $compiler, run under qemu-$qemu"
+check "$architecture: the libraries it needs" sh "$tests/libraries.sh" readelf="$gnu_type-readelf" \
+	program="$build/negative-count"
+check "$architecture: the cases" run_cases_under_qemu "$gnu_type" "$qemu" "$build/negative-count" "$build"
+Exit

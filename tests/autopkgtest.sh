@@ -1,6 +1,6 @@
 #!/bin/sh
 # Runs the package's own tests, debian/tests, on DEB with autopkgtest, in a
-# testbed of their own (see testbed.sh), in which autopkgtest installs the
+# testbed of their own (see lib/testbed.sh), in which autopkgtest installs the
 # package. BUILT-TREE is a source tree that the package was built in, which
 # autopkgtest then takes the tests from without building them again: it is
 # copied without its git history and its build/.
@@ -11,26 +11,25 @@
 # where CI is set. Given --why-not, it only says what keeps it from running
 # here, if anything does.
 #
-#   autopkgtest.sh DEB BUILT-TREE | --why-not
+#   autopkgtest.sh deb=DEB tree=BUILT-TREE
+#   autopkgtest.sh --why-not
+# shellcheck disable=SC2154 # the harness sets the parameters that usage names
 set -eu
-. "$(dirname "$0")/supervised.sh"
-tests=$(dirname "$0")
-. "$tests/testbed.sh"
+usage='autopkgtest.sh [deb=DEB tree=BUILT-TREE | --why-not]'
+. "$(dirname "$0")/lib/harness.sh"
+. "$lib/testbed.sh"
 if [ "${1-}" = --why-not ]; then
 	testbed_why_not
 	exit 0
 fi
-if [ $# != 2 ]; then
-	echo 'usage: autopkgtest.sh DEB BUILT-TREE | --why-not' >&2
-	exit 2
+if [ -z "$deb" ] || [ -z "$tree" ]; then
+	framework_failure_ "usage: $usage"
 fi
-deb=$1 tree=$2
 reason=$(testbed_why_not)
 [ -f "$deb" ] || reason="no $deb"
 [ -f "$tree/debian/files" ] || reason="no $tree/debian/files: the package was not built in $tree"
-[ -z "$reason" ] || exec sh "$tests/not-run.sh" "$reason"
-. "$tests/source.sh"
-. "$tests/check.sh"
+[ -z "$reason" ] || skip_ "$reason"
+. "$lib/source.sh"
 
 start_work
 copy_source "$tree" "$tree/build" "$work/source"
@@ -41,13 +40,13 @@ env TMPDIR="$work" autopkgtest --output-dir "$work/output" "$deb" "$work/source"
 # cases' own summary says that they ran, every row of them.
 if [ "$status" = 0 ] && grep -Eq '^command1 +PASS$' "$work/log" &&
 	ran_every_case "$work/log"; then
-	echo "ok: autopkgtest passes, running every case, in a testbed of $release made from $tarball"
+	pass_ "autopkgtest passes, running every case, in a testbed of $release made from $tarball"
 else
-	echo 'FAIL: autopkgtest passes, running every case'
 	cat "$work/log"
+	fail_ 'autopkgtest passes, running every case'
 	if grep -q '^badpkg: Test dependencies are unsatisfiable' "$work/log"; then
 		echo "$tarball lacks a package that the tests depend on, and has no package lists to" \
 			'fetch it by: remove it, and this test makes one that has it'
 	fi
-	exit 1
 fi
+Exit

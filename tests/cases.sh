@@ -2,49 +2,40 @@
 # Runs negative-count through a table of cases and compares, byte for byte,
 # its standard output, its standard error and its exit status.
 #
-#   cases.sh [--on wine] [--time-limit SECONDS] [--unbuffered NAME=VALUE] COMMAND...
+#   cases.sh [on=wine prefix=PREFIX] [time_limit=SECONDS] [unbuffered=NAME=VALUE] COMMAND...
 #
 # COMMAND runs the program: its path, or a runner followed by the path.
-# --on wine says the program is a Windows build under wine, which gives the
-# rows marked wine rather than those marked linux. There, standard error is
-# a text stream, whose lines end in CR LF. --time-limit gives each run of the
-# program SECONDS rather than 30. --unbuffered names the variable that makes
+# on=wine says the program is a Windows build under wine, COMMAND, in the
+# wine prefix PREFIX, which gives the rows marked wine rather than those
+# marked linux. There, standard error is a text stream, whose lines end in
+# CR LF. time_limit gives each run of the
+# program SECONDS rather than 30. unbuffered names the variable that makes
 # the program's standard output unbuffered, for the row where printf itself
 # must fail; where it is not given, stdbuf's own do.
+# shellcheck disable=SC2154 # the harness sets the parameters that usage names
 set -eu
-. "$(dirname "$0")/supervised.sh"
+usage='cases.sh [on=wine prefix=PREFIX] [time_limit=SECONDS] [unbuffered=NAME=VALUE] COMMAND...'
+. "$(dirname "$0")/lib/harness.sh"
 
-# quote WORD: WORD quoted for the shell.
-quote() { printf "'%s'" "$(printf '%s' "$1" | sed "s/'/'\\\\''/g")"; }
-
-platform=linux
-line_end='\n'
-limit=30
-unbuffered='stdbuf -o0'
-usage='usage: cases.sh [--on wine] [--time-limit SECONDS] [--unbuffered NAME=VALUE] COMMAND...'
-while [ $# -gt 1 ]; do
-	case $1 in
-	--on)
-		[ "$2" = wine ] || { echo "$usage" >&2; exit 2; }
-		platform=wine
-		line_end='\r\n'
-		;;
-	--time-limit) limit=$2 ;;
-	--unbuffered) unbuffered="env $(quote "$2")" ;;
-	*) break ;;
-	esac
-	shift 2
-done
-[ $# -gt 0 ] || { echo "$usage" >&2; exit 2; }
-case $limit in
-'' | *[!0-9]*) limit=0 ;;
+platform=linux line_end='\n' program=
+case $on in
+'') ;;
+wine)
+	[ -n "$prefix" ] || framework_failure_ "usage: $usage"
+	platform=wine line_end='\r\n' program=$(wine_environment "$prefix")
+	;;
+*) framework_failure_ "usage: $usage" ;;
 esac
-if [ "$limit" -eq 0 ]; then
-	echo 'cases.sh: the time limit must be a whole number of seconds above 0' >&2
-	exit 2
+case ${time_limit:=30} in
+'' | *[!0-9]* | 0) framework_failure_ 'cases.sh: the time limit must be a whole number of seconds above 0' ;;
+esac
+[ $# -gt 0 ] || framework_failure_ "usage: $usage"
+if [ -n "$unbuffered" ]; then
+	unbuffered="env $(quote "$unbuffered")"
+else
+	unbuffered='stdbuf -o0'
 fi
 
-program=
 for word in "$@"; do
 	program="$program $(quote "$word")"
 done
@@ -58,24 +49,24 @@ printf '%s' "$input" >"$tmp/input"
 # What wine's console writes around a program's output to a terminal: it
 # hides the cursor, and shows it again.
 hidden_cursor=$(printf '\033[?25l') shown_cursor=$(printf '\033[?25h')
-passed=0 failed=0 not_run=0 cannot_run=
+passed=0 failures=0 rows_not_run=0 cannot_run=
 
-# run [ARG...]: the program, ended if it takes longer than $limit seconds.
+# run [ARG...]: the program, ended if it takes longer than $time_limit seconds.
 # timeout stays in the script's process group, so that a stop reaches it.
-run() { eval "timeout --foreground $limit $program \"\$@\""; }
+run() { eval "timeout --foreground $time_limit $program \"\$@\""; }
 
 # run_with_empty_environment [ARG...]: run, with no environment variables.
-run_with_empty_environment() { eval "timeout --foreground $limit env -i $program \"\$@\""; }
+run_with_empty_environment() { eval "timeout --foreground $time_limit env -i $program \"\$@\""; }
 
 # run_unbuffered: run, with standard output unbuffered, so that printf itself
 # writes, and a failed write makes printf fail.
-run_unbuffered() { eval "timeout --foreground $limit $unbuffered $program"; }
+run_unbuffered() { eval "timeout --foreground $time_limit $unbuffered $program"; }
 
 # run_on_terminal: run, with standard output on a terminal of its own, which
 # script(1) makes; what the terminal shows is written to standard output.
 run_on_terminal() {
 	status=0
-	SHELL=/bin/sh script -qec "timeout --foreground $limit $program 2>$(quote "$tmp/terminal-err")" \
+	SHELL=/bin/sh script -qec "timeout --foreground $time_limit $program 2>$(quote "$tmp/terminal-err")" \
 		/dev/null || status=$?
 	cat "$tmp/terminal-err" >&2
 	return "$status"
@@ -93,6 +84,7 @@ run_into_pipe() {
 
 # run_into_closed_pipe: run, with standard output on a pipe nobody reads.
 run_into_closed_pipe() {
+	# shellcheck disable=SC2094 # both ends of the fifo, one closed at once
 	exec 3<>"$tmp/fifo" 4>"$tmp/fifo" 3<&-
 	status=0
 	run >&4 4>&- || status=$?
@@ -129,24 +121,24 @@ if ! said=$(SHELL=/bin/sh script -qec true /dev/null 2>&1 </dev/null); then
 	cannot_run="script(1) can make no terminal here: ${said:-it exits with a failure}"
 fi
 
-# check ON STATUS STDOUT ERROR COMMAND: runs COMMAND, shell code in which
+# row ON STATUS STDOUT ERROR COMMAND: runs COMMAND, shell code in which
 # `run` is the program, with standard input from /dev/null and standard
 # output to a file unless COMMAND redirects them, and compares. ON is the
 # platform that the row is for, linux, wine or all. ERROR is the reason the
 # program must give in "negative-count: write error: ERROR", or empty for no
 # standard error. A STATUS of - marks a row that ON cannot give.
-check() {
+row() {
 	case=$5
 	[ "$1" = all ] || [ "$1" = "$platform" ] || return 0
 	if [ "$2" = - ]; then
-		not_run=$((not_run + 1))
+		rows_not_run=$((rows_not_run + 1))
 		printf 'not run on %s: %s\n' "$platform" "$case"
 		return
 	fi
 	case $case in
 	*run_on_terminal*)
 		if [ -n "$cannot_run" ]; then
-			not_run=$((not_run + 1))
+			rows_not_run=$((rows_not_run + 1))
 			printf 'not run: %s: %s\n' "$case" "$cannot_run"
 			return
 		fi
@@ -167,12 +159,13 @@ check() {
 	verdict=ok
 	if [ "$status" != "$2" ]; then
 		verdict=FAIL
-		printf 'FAIL: %s: exit status %s, wanted %s\n' "$case" "$status" "$2"
+		fail_ "$case: exit status $status, wanted $2"
 	fi
 	for stream in out err; do
 		if ! cmp -s "$tmp/want-$stream" "$tmp/$stream"; then
 			verdict=FAIL
-			printf 'FAIL: %s: std%s differs\n  got:\n' "$case" "$stream"
+			fail_ "$case: std$stream differs"
+			echo '  got:'
 			show "$tmp/$stream"
 			echo '  wanted:'
 			show "$tmp/want-$stream"
@@ -180,53 +173,50 @@ check() {
 	done
 	if [ "$verdict" = ok ]; then
 		passed=$((passed + 1))
-		printf 'ok: %s\n' "$case"
+		pass_ "$case"
 	else
-		failed=$((failed + 1))
+		failures=$((failures + 1))
 	fi
 }
 
-#     on     status  stdout                               write error                 command
-check all    0       "$message"                           ''                          'run'
-check all    0       "$message"                           ''                          'run_into_pipe'
-check all    0       "$message$message"                   ''                          'run && run'
-check all    0       "$message"                           ''                          'run one two three'
-check all    0       "$message"                           ''                          "run ''"
-check all    0       "$message"                           ''                          "run --help -h '/?' --version"
-check all    0       "$message"                           ''                          "run \"\$(printf '\\377\\376')\""
-check all    0       "$message"                           ''                          'run_with_empty_environment'
-check all    0       "$message"                           ''                          'run <&-'
+#   on     status  stdout                               write error                 command
+row all    0       "$message"                           ''                          'run'
+row all    0       "$message"                           ''                          'run_into_pipe'
+row all    0       "$message$message"                   ''                          'run && run'
+row all    0       "$message"                           ''                          'run one two three'
+row all    0       "$message"                           ''                          "run ''"
+row all    0       "$message"                           ''                          "run --help -h '/?' --version"
+row all    0       "$message"                           ''                          "run \"\$(printf '\\377\\376')\""
+row all    0       "$message"                           ''                          'run_with_empty_environment'
+row all    0       "$message"                           ''                          'run <&-'
 # A reader would block here for ever: the fifo is open for writing too.
-check all    0       "$message"                           ''                          'run <>"$tmp/fifo"'
+row all    0       "$message"                           ''                          'run <>"$tmp/fifo"'
 # Whatever the program read would be missing from what cat prints after it.
-check all    0       "$message$input"                     ''                          '{ run && cat; } <"$tmp/input"'
+row all    0       "$message$input"                     ''                          '{ run && cat; } <"$tmp/input"'
 # A terminal shows a newline as CR LF; wine's console hides the cursor while
 # the program writes.
-check linux  0       "$message"                           ''                          'run_on_terminal'
-check wine   0       "$hidden_cursor$message$shown_cursor" ''                         'run_on_terminal'
-check all    1       ''                                   'No space left on device'   'run >/dev/full'
+row linux  0       "$message"                           ''                          'run_on_terminal'
+row wine   0       "$hidden_cursor$message$shown_cursor" ''                         'run_on_terminal'
+row all    1       ''                                   'No space left on device'   'run >/dev/full'
 # Here printf fails, where above it is fclose: wine offers no way to change
 # msvcrt.dll's buffering from outside the program.
-check linux  1       ''                                   'No space left on device'   'run_unbuffered >/dev/full'
-check wine   -       -                                    -                           'run_unbuffered >/dev/full'
+row linux  1       ''                                   'No space left on device'   'run_unbuffered >/dev/full'
+row wine   -       -                                    -                           'run_unbuffered >/dev/full'
 # A library preloaded to open a file as the program starts (faketime's is)
 # would be given descriptor 1, and the message: this case preloads none.
-check linux  1       ''                                   'Bad file descriptor'       '(unset LD_PRELOAD; run >&-)'
+row linux  1       ''                                   'Bad file descriptor'       '(unset LD_PRELOAD; run >&-)'
 # SIGPIPE ends the program, as it ends any tool, unless it is ignored.
-check linux  141     ''                                   ''                          'run_into_closed_pipe'
-check linux  1       ''                                   'Broken pipe'               "(trap '' PIPE; run_into_closed_pipe)"
+row linux  141     ''                                   ''                          'run_into_closed_pipe'
+row linux  1       ''                                   'Broken pipe'               "(trap '' PIPE; run_into_closed_pipe)"
 # Under wine, a closed descriptor 1 reaches the program as a handle whose
 # writes fail (ERROR_INVALID_HANDLE); Windows has no SIGPIPE, and a write to a
 # pipe nobody reads fails (ERROR_NO_DATA). wine's msvcrt.dll tells the program
 # nothing of either: printf and fclose report success, and the program exits
 # with 0.
-check wine   0       ''                                   ''                          '(unset LD_PRELOAD; run >&-)'
-check wine   0       ''                                   ''                          'run_into_closed_pipe'
-check wine   0       ''                                   ''                          "(trap '' PIPE; run_into_closed_pipe)"
+row wine   0       ''                                   ''                          '(unset LD_PRELOAD; run >&-)'
+row wine   0       ''                                   ''                          'run_into_closed_pipe'
+row wine   0       ''                                   ''                          "(trap '' PIPE; run_into_closed_pipe)"
 
-echo "$passed passed, $failed failed, $not_run not run"
-if [ "$failed" -gt 0 ]; then
-	exit 1
-elif [ -n "$cannot_run" ]; then
-	exec sh "$(dirname "$0")/not-run.sh" "a row of the cases: $cannot_run"
-fi
+echo "$passed passed, $failures failed, $rows_not_run not run"
+[ -z "$cannot_run" ] || not_run_ 'a row of the cases' "$cannot_run"
+Exit

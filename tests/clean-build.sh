@@ -4,26 +4,27 @@
 # what Debian's builders hold, the essential packages, build-essential and
 # apt, until sbuild installs the package's Build-Depends into it, so that
 # one left out fails the build. The build runs the behaviour cases, and
-# must say that they all passed.
+# must say that they all passed. (See lib/testbed.sh.)
 #
 # Given --host, it cross-builds the package for HOST, another architecture
 # of this release, as Debian cross-builds packages, which runs no cases;
 # the program must then be HOST's, as GNU-TYPE-readelf reads it, and pass
 # the cases under qemu-QEMU.
 #
-#   clean-build.sh DSC [--host HOST GNU-TYPE QEMU]
+#   clean-build.sh dsc=DSC [host=HOST gnu_type=GNU-TYPE qemu=QEMU]
+# shellcheck disable=SC2154 # the harness sets the parameters that usage names
 set -eu
-. "$(dirname "$0")/supervised.sh"
-tests=$(dirname "$0")
-. "$tests/testbed.sh"
-dsc=$1 host=
-[ "${2-}" != --host ] || host=$3 gnu_type=$4 qemu=qemu-$5
+usage='clean-build.sh dsc=DSC [host=HOST gnu_type=GNU-TYPE qemu=QEMU]'
+. "$(dirname "$0")/lib/harness.sh"
+. "$lib/testbed.sh"
+if [ -n "$host" ] && { [ -z "$gnu_type" ] || [ -z "$qemu" ]; }; then
+	framework_failure_ "usage: $usage"
+fi
 reason=$(testbed_why_not)
 [ -f "$dsc" ] || reason="no $dsc"
-[ -z "$reason" ] || exec sh "$tests/not-run.sh" "$reason"
-. "$tests/check.sh"
+[ -z "$reason" ] || skip_ "$reason"
 
-start_work "$host"
+start_work
 # sbuild reads no configuration of the caller's, such as a ~/.sbuildrc that
 # has it run lintian or autopkgtest too: its own is Perl, which must end
 # true.
@@ -39,22 +40,22 @@ deb=$work/packages/$package.deb
 # sbuild writes the build's own log beside the packages.
 log=$work/packages/$package.build
 if [ "$status" != 0 ] && unreached=$(grep -m 1 -E '^[WE]: Failed to fetch ' "$log" 2>/dev/null); then
-	sh "$tests/not-run.sh" "sbuild's apt reaches no mirror: $unreached" || exit
+	skip_ "sbuild's apt reaches no mirror: $unreached"
 fi
+built="sbuild builds ${dsc##*/}${host:+ for $host} in a testbed of $release made from $tarball"
 if [ "$status" != 0 ] || [ ! -f "$deb" ]; then
 	cat "$work/log"
 	[ ! -f "$log" ] || cat "$log"
-	echo "FAIL: sbuild builds ${dsc##*/}${host:+ for $host} in a testbed of $release made from $tarball"
+	fail_ "$built"
 	# What failed, as the log says it, which names a tool left out.
 	[ ! -f "$log" ] || grep -E "Can't exec|: not found|: error:|^E: " "$log" | tail -n 5 | sed 's/^/  /'
-	exit 1
+	Exit
 fi
-echo "ok: sbuild builds ${dsc##*/}${host:+ for $host} in a testbed of $release made from $tarball"
+pass_ "$built"
 
 if [ -z "$host" ]; then
-	check 'the build ran the behaviour cases, every row' \
-		ran_every_case "$log"
-	exit "$failed"
+	check 'the build ran the behaviour cases, every row' ran_every_case "$log"
+	Exit
 fi
 dpkg-deb -x "$deb" "$work/root"
 program=$work/root/usr/bin/negative-count
@@ -63,6 +64,7 @@ check "the package is for $host" test "$(dpkg-deb -f "$deb" Architecture)" = "$h
 machine() { "$gnu_type-readelf" -h "$1" | sed -n 's/^ *\(Class\|Machine\|Flags\): *//p' | paste -sd ' ' -; }
 check "its program is $host's, as $gnu_type-g++'s C library: $(machine "$program")" \
 	test "$(machine "$program")" = "$(machine "/usr/$gnu_type/lib/libc.so.6")"
-. "$tests/qemu.sh"
-check "its program passes the cases under $qemu" run_cases_under_qemu "$gnu_type" "$qemu" "$program" "$work"
-exit "$failed"
+. "$lib/qemu.sh"
+check "its program passes the cases under qemu-$qemu" run_cases_under_qemu "$gnu_type" "$qemu" "$program" "$work"
+check "it needs no library but the C library" sh "$tests/libraries.sh" readelf="$gnu_type-readelf" program="$program"
+Exit

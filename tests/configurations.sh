@@ -11,23 +11,13 @@
 # valgrind, rebuilt or read for its libraries again, as those checks would
 # see the same bytes; every other test runs in every tree.
 #
-#   configurations.sh CMAKE CTEST SOURCE-DIR BUILD-DIR TYPE
+#   configurations.sh cmake=CMAKE ctest=CTEST source=SOURCE-DIR build=BUILD-DIR type=TYPE
+# shellcheck disable=SC2154 # the harness sets the parameters that usage names
 set -eu
-. "$(dirname "$0")/supervised.sh"
-cmake=$1 ctest=$2 source_dir=$3 build_dir=$4 type=$5
+usage='configurations.sh cmake=CMAKE ctest=CTEST source=SOURCE-DIR build=BUILD-DIR type=TYPE'
+. "$(dirname "$0")/lib/harness.sh"
 [ "$type" != none ] || type=
-. "$(dirname "$0")/source.sh"
-
-# logged LOG COMMAND...: runs COMMAND with its output added to LOG, which is
-# shown if it fails.
-logged() {
-	log=$1
-	shift
-	"$@" >>"$log" 2>&1 || {
-		cat "$log"
-		return 1
-	}
-}
+. "$lib/source.sh"
 
 # listing DIRECTORY: every file in DIRECTORY, with its mode and checksum.
 listing() {
@@ -35,15 +25,14 @@ listing() {
 }
 place=$tmp/$unusual_directory
 sources=$place/source
-copy_source "$source_dir" "$build_dir" "$sources"
+copy_source "$source" "$build" "$sources"
 chmod -R a-w "$sources"
 listing "$sources" >"$tmp/sources-before"
 
 # The first program to pass every test is the one the others are compared with.
 checked=
-failed=0
 for generator in 'Unix Makefiles' Ninja 'Ninja Multi-Config'; do
-	build=$place/$(echo "$generator" | tr ' ' -)
+	tree=$place/$(echo "$generator" | tr ' ' -)
 	case $generator in
 	*Multi-Config)
 		if [ -z "$type" ]; then
@@ -51,39 +40,32 @@ for generator in 'Unix Makefiles' Ninja 'Ninja Multi-Config'; do
 				'tested one of its build types at a time, as in the other configurations.* tests'
 			continue
 		fi
-		program=$build/$type/negative-count
+		program=$tree/$type/negative-count
 		;;
-	*) program=$build/negative-count ;;
+	*) program=$tree/negative-count ;;
 	esac
 	name="$generator, ${type:-no build type}"
-	if ! logged "$build.log" "$cmake" -S "$sources" -B "$build" -G "$generator" \
+	if ! logged "$tree.log" "$cmake" -S "$sources" -B "$tree" -G "$generator" \
 		${type:+-DCMAKE_BUILD_TYPE="$type"} ||
-		! logged "$build.log" "$cmake" --build "$build" ${type:+--config "$type"}; then
-		echo "FAIL: $name: it does not build"
-		failed=1
+		! logged "$tree.log" "$cmake" --build "$tree" ${type:+--config "$type"}; then
+		fail_ "$name: it does not build"
 		continue
 	fi
 	left_out=
 	same=
 	if [ -n "$checked" ] && cmp -s "$checked" "$program"; then
-		left_out='^(cases\.memcheck|reproducible|start-up|libraries)$'
+		left_out='^(memcheck|reproducible|start-up|libraries)$'
 		same=" (the same bytes as $checked_as: run under valgrind, rebuilt and its libraries read there)"
 	fi
-	if logged "$build.log" "$ctest" --test-dir "$build" ${type:+-C "$type"} --output-on-failure \
+	if logged "$tree.log" "$ctest" --test-dir "$tree" ${type:+-C "$type"} --output-on-failure \
 		--no-tests=error -LE '^configuration-independent$' ${left_out:+-E "$left_out"}; then
-		echo "ok: $name$same"
+		pass_ "$name$same"
 		[ -n "$checked" ] || checked=$program checked_as=$name
 	else
-		echo "FAIL: $name$same"
-		failed=1
+		fail_ "$name$same"
 	fi
 done
 
 listing "$sources" >"$tmp/sources-after"
-if diff "$tmp/sources-before" "$tmp/sources-after"; then
-	echo 'ok: the source tree is left as it was'
-else
-	echo 'FAIL: the source tree is left as it was'
-	failed=1
-fi
-exit "$failed"
+check 'the source tree is left as it was' diff "$tmp/sources-before" "$tmp/sources-after"
+Exit

@@ -6,40 +6,36 @@
 # longer reaches a branch, such as the one where printf itself fails, shows
 # here, naming the line.
 #
-#   coverage.sh CMAKE GENERATOR GXX GCOV SOURCE-DIR
+#   coverage.sh cmake=CMAKE generator=GENERATOR gxx=GXX gcov=GCOV source=SOURCE-DIR
+# shellcheck disable=SC2154 # the harness sets the parameters that usage names
 set -eu
-. "$(dirname "$0")/supervised.sh"
-cmake=$1 generator=$2 gxx=$3 gcov=$4 source_dir=$5
-tests=$(dirname "$0")
+usage='coverage.sh cmake=CMAKE generator=GENERATOR gxx=GXX gcov=GCOV source=SOURCE-DIR'
+. "$(dirname "$0")/lib/harness.sh"
 
 conditions=
 if [ "$("$gxx" -dumpversion | cut -d . -f 1)" -ge 14 ]; then
 	conditions=--conditions
 fi
 build=$tmp/build
-if ! { "$cmake" -S "$source_dir" -B "$build" -G "$generator" -DCMAKE_CXX_COMPILER="$gxx" \
+if ! { logged "$tmp/log" "$cmake" -S "$source" -B "$build" -G "$generator" -DCMAKE_CXX_COMPILER="$gxx" \
 	-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="--coverage${conditions:+ -fcondition-coverage}" \
 	-DCMAKE_EXE_LINKER_FLAGS=--coverage -DBUILD_TESTING=OFF &&
-	"$cmake" --build "$build" --config Debug; } >"$tmp/log" 2>&1; then
-	cat "$tmp/log"
-	echo "FAIL: the program does not build with $gxx --coverage"
-	exit 1
+	logged "$tmp/log" "$cmake" --build "$build" --config Debug; }; then
+	fail_ "the program builds with $gxx --coverage"
+	Exit
 fi
 program=$(find "$build" -name negative-count -type f)
-if ! sh "$tests/cases.sh" "$program" >"$tmp/cases" 2>&1; then
-	cat "$tmp/cases"
-	echo 'FAIL: the cases fail on the program built for coverage'
-	exit 1
-fi
+logged "$tmp/cases" sh "$tests/cases.sh" "$program" ||
+	{ fail_ 'the cases pass on the program built for coverage'; Exit; }
 
 # gcov finds main.cpp as the build names it, from the top of the source
 # tree, and prints what it found without writing there.
 data=$(find "$build" -name 'main.cpp.gcda')
-(cd "$source_dir" && "$gcov" --stdout --branch-probabilities --branch-counts $conditions \
+(cd "$source" && "$gcov" --stdout --branch-probabilities --branch-counts $conditions \
 	--object-directory "${data%/*}" "$data") >"$tmp/gcov" 2>"$tmp/gcov-errors"
 
 # One line for each outcome never taken, naming its line of main.cpp.
-LC_ALL=C awk '
+awk '
 	/^ *-: *0:Source:/ { in_main = ($0 ~ /:Source:(.*\/)?main\.cpp$/); next }
 	!in_main { next }
 	/^ *[^ ]+: *[0-9]+:/ { split($0, field, ":"); line = field[2] + 0; next }
@@ -60,10 +56,9 @@ LC_ALL=C awk '
 ' "$tmp/gcov" >"$tmp/untaken"
 
 what="the cases take every branch of main.cpp but the exception edges${conditions:+, and give each condition both outcomes}"
-if [ -s "$tmp/untaken" ]; then
-	cat "$tmp/gcov-errors"
-	sed 's/^/FAIL: /' "$tmp/untaken"
-	echo "FAIL: $what"
-	exit 1
-fi
-echo "ok: $what"
+[ ! -s "$tmp/untaken" ] || cat "$tmp/gcov-errors"
+while IFS= read -r untaken; do
+	fail_ "$untaken"
+done <"$tmp/untaken"
+check "$what" test ! -s "$tmp/untaken"
+Exit

@@ -4,18 +4,18 @@
 # each show its message, list the exit statuses that it gives, and show the
 # write error that it gives on a full device, as it writes them.
 #
-#   documents.sh SOURCE-DIR PROGRAM
+#   documents.sh source=SOURCE-DIR program=PROGRAM
+# shellcheck disable=SC2154 # the harness sets the parameters that usage names
 set -eu
-. "$(dirname "$0")/supervised.sh"
-source_dir=$1 program=$2
-. "$(dirname "$0")/check.sh"
+usage='documents.sh source=SOURCE-DIR program=PROGRAM'
+. "$(dirname "$0")/lib/harness.sh"
 export LC_ALL=C.UTF-8
 
 written=0 not_written=0
 "$program" </dev/null >"$tmp/message" 2>/dev/null || written=$?
 "$program" </dev/null >/dev/full 2>"$tmp/error" || not_written=$?
 message=$(cat "$tmp/message") error=$(cat "$tmp/error")
-MANWIDTH=80 man -l "$source_dir/negative-count.1" >"$tmp/manual" 2>/dev/null
+MANWIDTH=80 man -l "$source/negative-count.1" >"$tmp/manual" 2>/dev/null
 
 # shows FILE TEXT: a line of FILE is TEXT, but for the blanks before it, or
 # has TEXT between backquotes, as Markdown marks code.
@@ -40,7 +40,7 @@ check_document() {
 # blanks, or 7 since groff 1.23.
 entry=' *\([0-9][0-9]*\)  *[A-Za-z]'
 #              name              file                                heading          next            entry
-check_document README.md         "$source_dir/README.md"             '## Exit status' '## '           '| \([0-9][0-9]*\) |'
+check_document README.md         "$source/README.md"             '## Exit status' '## '           '| \([0-9][0-9]*\) |'
 check_document 'the manual page' "$tmp/manual"                       'EXIT STATUS'    '[A-Z]'         "$entry"
-check_document README.txt        "$source_dir/windows/README.txt.in" 'Exit status'    '[A-Z][a-z]*$'  "$entry"
-exit "$failed"
+check_document README.txt        "$source/windows/README.txt.in" 'Exit status'    '[A-Z][a-z]*$'  "$entry"
+Exit

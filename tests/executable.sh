@@ -5,18 +5,17 @@
 # msvcrt.dll, takes its printf from msvcrt.dll and carries a version
 # resource of VERSION.
 #
-#   executable.sh OBJDUMP WINDRES VERSION EXECUTABLE
+#   executable.sh objdump=OBJDUMP windres=WINDRES version=VERSION executable=EXECUTABLE
+# shellcheck disable=SC2154 # the harness sets the parameters that usage names
 set -eu
-objdump=$1 windres=$2 version=$3 executable=$4
-# objdump speaks the user's language and gives the link time in local time.
-export LC_ALL=C TZ=UTC0
+usage='executable.sh objdump=OBJDUMP windres=WINDRES version=VERSION executable=EXECUTABLE'
+. "$(dirname "$0")/lib/harness.sh"
 headers=$("$objdump" -p "$executable")
 resource=$("$windres" -i "$executable" -O rc | sed 's/^[[:space:]]*//')
 dlls=$(printf '%s\n' "$headers" | sed -n 's/^[[:space:]]*DLL Name: //p' | sort | paste -sd ' ' -)
 # Each import is a line that ends in its name: newer objdumps add a column
 # before it.
 msvcrt_imports=$(printf '%s\n' "$headers" | sed -n '/DLL Name: msvcrt.dll/,/^$/p' | awk '{ print $NF }')
-. "$(dirname "$0")/check.sh"
 
 has_header() { printf '%s\n' "$headers" | grep -Eq "$1"; }
 has_resource() { printf '%s\n' "$resource" | grep -Fqx "$1"; }
@@ -46,4 +45,4 @@ VALUE "InternalName", "negative-count"
 VALUE "OriginalFilename", "negative-count.exe"
 VALUE "LegalCopyright", "Copyright (c) 2026 The negative-count developers"
 LINES
-exit "$failed"
+Exit

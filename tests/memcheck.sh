@@ -6,23 +6,25 @@
 # last run. Where valgrind finds a memory error, that run of the program
 # exits with 99, and valgrind's messages are shown on standard error.
 #
-#   memcheck.sh VALGRIND LOG PROGRAM
+#   memcheck.sh valgrind=VALGRIND log=LOG program=PROGRAM
+# shellcheck disable=SC2154 # the harness sets the parameters that usage names
 set -eu
-if [ "$1" != --run ]; then
-	: >"$2"
-	exec sh "$(dirname "$0")/cases.sh" sh "$0" --run "$@"
+if [ "${1-}" = --run ]; then
+	# memcheck.sh --run VALGRIND LOG PROGRAM: one run of the program, which
+	# the cases make. Its error reports leave out the functions that the
+	# compiler inlined, whose reading is a fifth of each run.
+	valgrind=$2 log=$3
+	shift 3
+	logged=$(wc -c <"$log")
+	status=0
+	"$valgrind" -q --log-fd=9 --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=all \
+		--read-inline-info=no "$@" 9>>"$log" || status=$?
+	if [ "$status" = 99 ]; then
+		tail -c "+$((logged + 1))" "$log" >&2
+	fi
+	exit "$status"
 fi
-
-# memcheck.sh --run VALGRIND LOG PROGRAM: one run of the program. Its error
-# reports leave out the functions that the compiler inlined, whose reading
-# is a fifth of each run.
-valgrind=$2 log=$3
-shift 3
-logged=$(wc -c <"$log")
-status=0
-"$valgrind" -q --log-fd=9 --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=all \
-	--read-inline-info=no "$@" 9>>"$log" || status=$?
-if [ "$status" = 99 ]; then
-	tail -c "+$((logged + 1))" "$log" >&2
-fi
-exit "$status"
+usage='memcheck.sh valgrind=VALGRIND log=LOG program=PROGRAM'
+. "$(dirname "$0")/lib/harness.sh"
+: >"$log"
+sh "$tests/cases.sh" sh "$0" --run "$valgrind" "$log" "$program"

@@ -1,10 +1,9 @@
 #!/bin/sh
-# Stands in for a test that cannot run here, and says why: CTest reports it as
-# skipped, except in CI, where it fails.
+# Stands in for a test that cannot run here, for REASON, which configuring
+# found (see tests/CMakeLists.txt).
 #
 #   not-run.sh REASON
-echo "not run: $1"
-if [ -n "${CI-}" ]; then
-	exit 1
-fi
-exit 77
+set -eu
+usage='not-run.sh REASON'
+. "$(dirname "$0")/lib/harness.sh"
+skip_ "$1"

@@ -4,16 +4,16 @@
 # directory of an unusual name, and compares the result with the build under
 # test byte for byte.
 #
-#   reproducible.sh CMAKE SOURCE-DIR BUILD-DIR CONFIG BUILT-EXECUTABLE CONFIGURE-ARGUMENT...
+#   reproducible.sh cmake=CMAKE source=SOURCE-DIR build=BUILD-DIR [config=CONFIG] program=PROGRAM [CONFIGURE-ARGUMENT...]
 #
-# CONFIG is the configuration under test, or empty where the build has none.
+# CONFIG is the configuration under test, where the build has several.
+# shellcheck disable=SC2154 # the harness sets the parameters that usage names
 set -eu
-. "$(dirname "$0")/supervised.sh"
-cmake=$1 source_dir=$2 build_dir=$3 config=$4 built=$5
-shift 5
-. "$(dirname "$0")/source.sh"
+usage='reproducible.sh cmake=CMAKE source=SOURCE-DIR build=BUILD-DIR [config=CONFIG] program=PROGRAM [CONFIGURE-ARGUMENT...]'
+. "$(dirname "$0")/lib/harness.sh"
+. "$lib/source.sh"
 copy=$tmp/$unusual_directory
-build_copy "$cmake" "$source_dir" "$build_dir" "$config" "$copy" "$@"
+build_copy "$copy" "$@"
 # The rebuilt program lies where the built one does, in its own build tree.
-cmp "$built" "$copy/build/${built#"$build_dir"/}"
-echo "identical: ${built##*/}"
+check "rebuilt, ${program##*/} is the same bytes" cmp "$program" "$copy/build/${program#"$build"/}"
+Exit

@@ -11,7 +11,8 @@
 #
 #   setup.sh [build | tests]
 set -eu
-. "$(dirname "$0")/supervised.sh"
+usage='setup.sh [build | tests]'
+. "$(dirname "$0")/lib/harness.sh"
 
 setting_up=${1:-tests}
 packages='cmake g++ make'
@@ -22,7 +23,7 @@ tests) packages="$packages ninja-build valgrind strace bsdutils clang-tidy clang
 	uidmap sbuild iproute2 qemu-user g++-mingw-w64-i686 wine wine64 wine32:i386 strip-nondeterminism
 	unzip" ;;
 *)
-	echo 'usage: setup.sh [build | tests]' >&2
+	echo "usage: $usage" >&2
 	exit 2
 	;;
 esac
@@ -35,8 +36,9 @@ if [ "$setting_up" = tests ] && "$compiler" --version 2>/dev/null | grep -q clan
 	packages="$packages libclang-rt-${clang_version%%.*}-dev"
 fi
 this_command="sh tests/setup.sh${1:+ $1}"
-. "$(dirname "$0")/machine-lock.sh"
-. "$(dirname "$0")/subordinate-ids.sh"
+. "$lib/machine-lock.sh"
+. "$lib/subordinate-ids.sh"
+. "$lib/release.sh"
 wine32=/usr/lib/wine/wine
 
 # missing PACKAGE...: prints those of the packages that are not installed.
@@ -70,12 +72,11 @@ need_root() {
 }
 
 # quietly COMMAND...: runs COMMAND, under umask 022, so that what root
-# installs is for every user to read; shows its output only if it fails.
+# installs is for every user to read; shows its output only if it fails,
+# and then stops.
 quietly() {
-	if ! (umask 022 && "$@") >"$tmp/log" 2>&1 8>&-; then
-		cat "$tmp/log" >&2
-		exit 1
-	fi
+	: >"$tmp/log"
+	(umask 022 && logged "$tmp/log" "$@" 8>&-) >&2 || exit 1
 }
 
 # has_i386 PACKAGE...: whether an i386 package is among them.
@@ -93,6 +94,7 @@ has_i386() {
 install() {
 	if [ "$(id -u)" = 0 ]; then
 		lock_machine "$this_command in $PWD"
+		# shellcheck disable=SC2046 # package names are words
 		set -- $(missing "$@")
 		[ $# -gt 0 ] || return 0
 		if has_i386 "$@" && ! dpkg --print-foreign-architectures | grep -qx i386; then
@@ -105,6 +107,7 @@ install() {
 		echo "setup.sh: this release of Debian has none of these packages:" \
 			"${lacking% }; the tests that need them are not run" >&2
 	fi
+	# shellcheck disable=SC2046 # package names are words
 	set -- $(for package; do
 		case " $lacking " in *" $package "*) ;; *) printf '%s ' "$package" ;; esac
 	done)
@@ -117,10 +120,16 @@ install() {
 		"Run $this_command as root, or install them as root with:
   ${add_i386}apt-get update && apt-get install $*"
 	echo "installing $*"
+	apt_install "$@"
+}
+# apt_install ARGUMENT...: apt-get install, asking nothing, waiting for apt
+# and dpkg busy with other work.
+apt_install() {
 	quietly env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
 		-o DPkg::Lock::Timeout=600 "$@"
 }
 
+# shellcheck disable=SC2046,SC2086 # package names are words
 set -- $(missing $packages)
 [ $# -eq 0 ] || install "$@"
 [ "$setting_up" = tests ] || exit 0
@@ -128,10 +137,11 @@ set -- $(missing $packages)
 # The cross compilers for the release's other architectures, which its
 # Release file names: apt has it once its package lists are there.
 cross_compilers() {
-	sh "$(dirname "$0")/architectures.sh" | while read -r architecture gnu_type _; do
+	sh "$lib/architectures.sh" | while read -r architecture gnu_type _; do
 		[ "$architecture" = '!' ] || echo "g++-$(echo "$gnu_type" | tr _ -)"
 	done
 }
+# shellcheck disable=SC2046,SC2086 # package names are words
 set -- $(missing $(cross_compilers))
 [ $# -eq 0 ] || install "$@"
 
@@ -176,31 +186,27 @@ recent_enough() { dpkg --compare-versions "$1" ge "$qemu_needed" 2>/dev/null; }
 # install_qemu: installs qemu-user, recent enough, or says why it cannot.
 install_qemu() {
 	update_log=$tmp/update.log
-	release=
+	backports=
 	apt-get update >"$update_log" 2>&1 || :
 	if ! recent_enough "$(qemu_candidate)"; then
-		. /etc/os-release
-		release=$VERSION_CODENAME-backports
+		backports=$release-backports
 		# Added where no source names them, reached or not.
-		if ! grep -qsE "^[^#]*[[:space:]]$release([[:space:]]|\$)" /etc/apt/sources.list /etc/apt/sources.list.d/*; then
-			mirror=$(apt-get indextargets --format '$(REPO_URI)' "Codename: $VERSION_CODENAME" \
-				'Identifier: Packages' | head -n 1)
-			sources=/etc/apt/sources.list.d/$release.sources
+		if ! grep -qsE "^[^#]*[[:space:]]$backports([[:space:]]|\$)" /etc/apt/sources.list /etc/apt/sources.list.d/*; then
+			sources=/etc/apt/sources.list.d/$backports.sources
 			echo "setup.sh: this release's qemu-user, $(qemu_candidate), is older than ${qemu_needed#*:}:" \
-				"adding $release to apt's sources, as $sources"
-			printf 'Types: deb\nURIs: %s\nSuites: %s\nComponents: main\n' "$mirror" "$release" >"$sources"
+				"adding $backports to apt's sources, as $sources"
+			printf 'Types: deb\nURIs: %s\nSuites: %s\nComponents: main\n' "$mirror" "$backports" >"$sources"
 			apt-get update >"$update_log" 2>&1 || :
 		fi
-		if ! recent_enough "$(qemu_candidate "$release")"; then
-			echo "setup.sh: neither this release nor $release has qemu-user ${qemu_needed#*:} or later," \
+		if ! recent_enough "$(qemu_candidate "$backports")"; then
+			echo "setup.sh: neither this release nor $backports has qemu-user ${qemu_needed#*:} or later," \
 				"which wine needs on this kernel; apt-get update said:" >&2
 			grep -E '^(W|E|Err):' "$update_log" >&2 || echo '  nothing amiss' >&2
 			exit 1
 		fi
 	fi
-	echo "installing qemu-user${release:+ from $release}"
-	quietly env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
-		-o DPkg::Lock::Timeout=600 ${release:+-t "$release"} qemu-user
+	echo "installing qemu-user${backports:+ from $backports}"
+	apt_install ${backports:+-t "$backports"} qemu-user
 }
 
 if [ -e "$wine32" ] && ! "$wine32" --version >/dev/null 2>&1; then

@@ -6,11 +6,11 @@
 # done before or after main, shows. Both run with no environment, which
 # would change what the loader does, and is not the program's.
 #
-#   start-up.sh VALGRIND PROGRAM
+#   start-up.sh valgrind=VALGRIND program=PROGRAM
+# shellcheck disable=SC2154 # the harness sets the parameters that usage names
 set -eu
-. "$(dirname "$0")/supervised.sh"
-valgrind=$1 program=$2
-. "$(dirname "$0")/check.sh"
+usage='start-up.sh valgrind=VALGRIND program=PROGRAM'
+. "$(dirname "$0")/lib/harness.sh"
 
 # instructions PROGRAM: prints the instructions that callgrind counts in a
 # run of PROGRAM; fails, showing what valgrind said, where it counts none.
@@ -27,6 +27,6 @@ if baseline=$(instructions /bin/true) && cost=$(instructions "$program"); then
 	check "start-up: $cost instructions, /bin/true $baseline; at most 1.05 times" \
 		test "$((cost * 100))" -le "$((baseline * 105))"
 else
-	check 'start-up: callgrind counts the instructions of /bin/true and of the program' false
+	fail_ 'start-up: callgrind counts the instructions of /bin/true and of the program'
 fi
-exit "$failed"
+Exit

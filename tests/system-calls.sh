@@ -5,11 +5,11 @@
 # standard output. The cases see only what it prints; a program that sleeps,
 # reads a file or writes its message in two pieces passes them.
 #
-#   system-calls.sh STRACE PROGRAM
+#   system-calls.sh strace=STRACE program=PROGRAM
+# shellcheck disable=SC2154 # the harness sets the parameters that usage names
 set -eu
-. "$(dirname "$0")/supervised.sh"
-strace=$1 program=$2
-. "$(dirname "$0")/check.sh"
+usage='system-calls.sh strace=STRACE program=PROGRAM'
+. "$(dirname "$0")/lib/harness.sh"
 
 # faults TRACE: the faults in TRACE, one a line: a file opened that is not a
 # shared library or the loader's cache; a read from any descriptor but
@@ -17,7 +17,7 @@ strace=$1 program=$2
 # message's. A call that can wait is judged by its arguments: a futex that
 # wakes others, a poll for no time or a wait4 with WNOHANG waits on nothing.
 faults() {
-	LC_ALL=C awk -v message='write(1, "Avem 3 numere negative", 22) = 22' '
+	awk -v message='write(1, "Avem 3 numere negative", 22) = 22' '
 	# argument(N): the Nth argument of the call on this line, as strace
 	# shows it; the commas within braces, brackets and strings are its own.
 	function argument(n,    i, c, k, depth, quoted, text) {
@@ -133,7 +133,7 @@ status=0
 timeout --foreground 30 "$strace" -f -qq -s 64 -o "$tmp/trace" "$program" \
 	</dev/null >"$tmp/out" 2>"$tmp/err" || status=$?
 if [ ! -s "$tmp/trace" ]; then
-	exec sh "$(dirname "$0")/not-run.sh" "strace cannot trace a program here: $(cat "$tmp/err")"
+	skip_ "strace cannot trace a program here: $(cat "$tmp/err")"
 fi
 faults "$tmp/trace" >"$tmp/faults"
 
@@ -141,10 +141,9 @@ ran_as_in_the_cases() {
 	printf 'Avem 3 numere negative' | cmp -s - "$tmp/out" && [ ! -s "$tmp/err" ] && [ "$status" = 0 ]
 }
 check 'under strace, it prints its message alone and exits with 0' ran_as_in_the_cases
-if [ -s "$tmp/faults" ]; then
-	sed 's/^/FAIL: /' "$tmp/faults"
-	failed=1
-else
-	echo 'ok: past the dynamic loader, it opens and reads nothing, waits on nothing, and writes its message once'
-fi
-exit "$failed"
+while IFS= read -r fault; do
+	fail_ "$fault"
+done <"$tmp/faults"
+[ -s "$tmp/faults" ] ||
+	pass_ 'past the dynamic loader, it opens and reads nothing, waits on nothing, and writes its message once'
+Exit

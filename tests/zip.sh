@@ -11,29 +11,24 @@
 # from files of another time, gives the same bytes. The build tree under
 # test is only read.
 #
-#   zip.sh CMAKE CPACK ZIPINFO SOURCE-DIR BUILD-DIR CONFIG EXECUTABLE VERSION CONFIGURE-ARGUMENT...
+#   zip.sh cmake=CMAKE cpack=CPACK zipinfo=ZIPINFO source=SOURCE-DIR build=BUILD-DIR [config=CONFIG]
+#       executable=EXECUTABLE version=VERSION [CONFIGURE-ARGUMENT...]
 #
-# CONFIG is the configuration under test, or empty where the build has none.
+# CONFIG is the configuration under test, where the build has several.
+# shellcheck disable=SC2154 # the harness sets the parameters that usage names
 set -eu
-. "$(dirname "$0")/supervised.sh"
-cmake=$1 cpack=$2 zipinfo=$3 source_dir=$4 build_dir=$5 config=$6 executable=$7 version=$8
-shift 8
-export LC_ALL=C TZ=UTC0
-tests=$(dirname "$0")
-. "$tests/check.sh"
-. "$tests/source.sh"
+usage='zip.sh cmake=CMAKE cpack=CPACK zipinfo=ZIPINFO source=SOURCE-DIR build=BUILD-DIR [config=CONFIG] executable=EXECUTABLE version=VERSION [CONFIGURE-ARGUMENT...]'
+. "$(dirname "$0")/lib/harness.sh"
+. "$lib/source.sh"
 
 # pack BUILD-DIR NAME [COMMAND...]: packs the build in BUILD-DIR into
 # $tmp/NAME.zip, and sets packed_as to the name that cpack gave it; COMMAND,
 # if given, runs cpack.
 pack() {
-	build=$1 name=$2
+	tree=$1 name=$2
 	shift 2
-	"$@" "$cpack" --config "$build/CPackConfig.cmake" ${config:+-C "$config"} -B "$tmp/$name" \
-		>"$tmp/$name.log" 2>&1 || {
-		cat "$tmp/$name.log"
-		exit 1
-	}
+	logged "$tmp/$name.log" "$@" "$cpack" --config "$tree/CPackConfig.cmake" ${config:+-C "$config"} \
+		-B "$tmp/$name" || { fail_ "cpack packs $tree"; Exit; }
 	packed_as=$(basename "$tmp/$name"/*.zip)
 	mv "$tmp/$name/$packed_as" "$tmp/$name.zip"
 }
@@ -51,7 +46,7 @@ has_time() {
 		END { exit wrong }'
 }
 
-pack "$build_dir" first
+pack "$build" first
 # cmake -E tar takes no path beyond ASCII in the C locale: it is given
 # relative ones.
 (cd "$tmp" && "$cmake" -E tar tf first.zip) >"$tmp/entries"
@@ -68,23 +63,25 @@ check 'its executable is the one under test' cmp "$executable" "$unpacked/negati
 cr=$(printf '\r')
 # crlf_only FILE: FILE is not empty, and each of its lines ends in CR LF, the
 # last one too, with no CR anywhere else.
+# shellcheck disable=SC2094 # FILE is only read
 crlf_only() { [ -s "$1" ] && tr -d '\r' <"$1" | sed "s/\$/$cr/" | cmp -s - "$1"; }
 for text in README.txt LICENSE.txt; do
 	check "every line of $text ends in CR LF" crlf_only "$unpacked/$text"
 done
-check 'LICENSE.txt is LICENSE, with CR LF' eval 'tr -d "\r" <"$unpacked/LICENSE.txt" | cmp -s - "$source_dir/LICENSE"'
+check 'LICENSE.txt is LICENSE, with CR LF' eval 'tr -d "\r" <"$unpacked/LICENSE.txt" | cmp -s - "$source/LICENSE"'
 check "README.txt gives version $version" grep -q "^negative-count $version$cr\$" "$unpacked/README.txt"
 # README.txt's example: the zip was saved to Downloads and unpacked there.
+# shellcheck disable=SC1003 # the backslashes are sed's, and Windows'
 folder=$(sed -n 's/^ *cd \/d "%USERPROFILE%\\Downloads\\\(.*\)"'"$cr"'$/\1/p' "$unpacked/README.txt" | tr '\\' /)
 check "README.txt sends its reader to the folder of the executable, Downloads/$folder" \
 	test -f "$downloads/$folder/negative-count.exe"
 
 if [ -n "${SOURCE_DATE_EPOCH-}" ]; then
 	time=$SOURCE_DATE_EPOCH from='SOURCE_DATE_EPOCH'
-elif time=$(git -c safe.directory='*' -C "$source_dir" log -1 --format=%ct 2>/dev/null) && [ -n "$time" ]; then
+elif time=$(git -c safe.directory='*' -C "$source" log -1 --format=%ct 2>/dev/null) && [ -n "$time" ]; then
 	from='the last commit'
 else
-	time=$(changelog_time "$source_dir") from='the latest debian/changelog entry'
+	time=$(changelog_time "$source") from='the latest debian/changelog entry'
 fi
 check "every entry has the time of $from" has_time "$tmp/first.zip" "$time"
 
@@ -92,23 +89,24 @@ check "every entry has the time of $from" has_time "$tmp/first.zip" "$time"
 # where the machine lets this one make a user namespace, from files of
 # another time: a year ahead, as an older executable would be built again.
 copy=$tmp/$unusual_directory
-build_copy "$cmake" "$source_dir" "$build_dir" "$config" "$copy" "$@"
+build_copy "$copy" "$@"
 unset SOURCE_DATE_EPOCH
 pack "$copy/build" copy-first
 check 'in a copy with no git history, every entry has the time of the latest debian/changelog entry' \
-	has_time "$tmp/copy-first.zip" "$(changelog_time "$source_dir")"
+	has_time "$tmp/copy-first.zip" "$(changelog_time "$source")"
 
 another_user='unshare --user --map-user=4242 --map-group=4242'
 if ! said=$($another_user true 2>&1); then
-	not_run 'a pack by another user' "this machine makes no user namespace ($said)"
+	not_run_ 'a pack by another user' "this machine makes no user namespace ($said)"
 	another_user=
 fi
-copied_executable=$copy/build/${executable#"$build_dir"/}
+copied_executable=$copy/build/${executable#"$build"/}
 later=$(($(date +%s) + 366 * 24 * 60 * 60))
 touch -d "@$later" "$copied_executable" "$copy/build/README.txt" "$copy/build/LICENSE.txt"
+# shellcheck disable=SC2086 # another_user is a command's words, or none
 (umask 077 && TZ=JST-9 pack "$copy/build" copy-second $another_user)
 check 'the second pack took the executable of a year ahead, not one built again' \
 	test "$(stat -c %Y "$copied_executable")" = "$later"
 check "a second pack${another_user:+, by another user,} under umask 077, in another time zone, from files of another time, gives the same bytes" \
 	cmp "$tmp/copy-first.zip" "$tmp/copy-second.zip"
-finish
+Exit

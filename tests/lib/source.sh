@@ -1,3 +1,4 @@
+# shellcheck shell=sh disable=SC2034,SC2154 # sourced: its variables are set and used by what sources it
 # Sourced by the test scripts that work on a copy of the source tree.
 
 # The copies lie in a directory of this name, with a space, a quote and a
@@ -16,17 +17,17 @@ copy_source() {
 	chmod -R u+w "$3"
 }
 
-# build_copy CMAKE SOURCE-DIR BUILD-DIR CONFIG TARGET CONFIGURE-ARGUMENT...:
-# copies the source tree into TARGET/source and builds it, without its tests,
-# into TARGET/build; CONFIG is the configuration to build, or empty. On a
-# failure, shows the log and exits.
+# build_copy TARGET CONFIGURE-ARGUMENT...: copies the source tree, source,
+# into TARGET/source and builds it with cmake, without its tests, into
+# TARGET/build, in the configuration config, where it is not empty. Where
+# that fails, the test fails, showing the log.
 build_copy() {
-	_cmake=$1 _config=$4 _target=$5
-	copy_source "$2" "$3" "$_target/source"
-	shift 5
-	if ! { "$_cmake" -S "$_target/source" -B "$_target/build" -DBUILD_TESTING=OFF "$@" &&
-		"$_cmake" --build "$_target/build" ${_config:+--config "$_config"}; } >"$_target/log" 2>&1; then
-		cat "$_target/log"
-		exit 1
+	_target=$1
+	shift
+	copy_source "$source" "$build" "$_target/source"
+	if ! { logged "$_target/log" "$cmake" -S "$_target/source" -B "$_target/build" -DBUILD_TESTING=OFF "$@" &&
+		logged "$_target/log" "$cmake" --build "$_target/build" ${config:+--config "$config"}; }; then
+		fail_ "a copy of the source tree builds in $_target"
+		Exit
 	fi
 }

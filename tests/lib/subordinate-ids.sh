@@ -1,3 +1,4 @@
+# shellcheck shell=sh
 # Sourced by the scripts that deal with subordinate ids: autopkgtest's
 # testbed maps its users to those of whoever runs it.
 

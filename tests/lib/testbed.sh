@@ -1,4 +1,5 @@
-# Sourced by the scripts that work in a testbed, after supervised.sh: a
+# shellcheck shell=sh disable=SC2034,SC2154 # sourced: its variables are set and used by what sources it
+# Sourced by the scripts that work in a testbed: a
 # throwaway system of this machine's release and architecture, unpacked from
 # a tarball into a user namespace, where autopkgtest and sbuild install
 # what they need, never on this machine, so that anyone with subordinate
@@ -13,21 +14,20 @@
 # Each run works in a directory of /tmp, work, that it removes when it ends,
 # however it ends; what a run that could not do so left (SIGKILL, a power
 # cut), a testbed or an unfinished tarball, the next run removes, saying so.
+# It defines the script's cleanup_.
 #
 # testbed_why_not: says what keeps a testbed from running here, if anything.
-# start_work [HOST]: makes work, and sets tarball to the tarball, made if
-# need be, and link to a link to it in work, for the runners. Given HOST, the
+# start_work: makes work, and sets tarball to the tarball, made if need be,
+# and link to a link to it in work, for the runners. Where host is set, the
 # tarball is one for cross builds for HOST: it holds Debian's cross
 # toolchain for it too, crossbuild-essential-HOST, which sbuild would
 # otherwise install at every build, in most of the build's time.
-export LC_ALL=C TZ=UTC0
 # The testbed's own users must read what it is made of, whatever the
 # caller's umask: under 077, none of them may open /dev/null.
 umask 022
-. "$tests/subordinate-ids.sh"
+. "$lib/subordinate-ids.sh"
+. "$lib/release.sh"
 
-release=$(. /etc/os-release && echo "${VERSION_CODENAME-}")
-architecture=$(dpkg --print-architecture)
 cache=${XDG_CACHE_HOME:-${HOME:-}/.cache}/sbuild
 name=$release-$architecture
 
@@ -86,20 +86,10 @@ remove() {
 }
 
 # What this run made, removed when it ends, however it ends.
-partial= work=
-clean_up() {
+partial='' work=''
+cleanup_() {
 	[ -z "$partial" ] || remove "$partial"
 	[ -z "$work" ] || remove "$work"
-	remove_tmp
-}
-trap clean_up EXIT
-
-# lock FD WAITING: takes the lock on what FD is open on, saying WAITING
-# where another run holds it, until that run ends.
-lock() {
-	flock -n "$1" && return
-	echo "$2"
-	flock "$1"
 }
 
 # make_tarball: makes the tarball, written beside where it goes under
@@ -112,7 +102,6 @@ make_tarball() {
 	done
 	partial=$(mktemp -d "$cache/$name.partial-XXXXXX")
 	tarball=$cache/$name.tar
-	mirror=$(apt-get indextargets --format '$(REPO_URI)' "Codename: $release" 'Identifier: Packages' | head -n 1)
 	echo "making $tarball, a system of $release for the testbeds${host:+ with the cross toolchain for $host}," \
 		"with mmdebstrap from" \
 		"${mirror:-its own default mirror, as apt here has none for $release}"
@@ -132,37 +121,26 @@ OPTIONS
 	mkdir -m 1777 "$work/mmdebstrap"
 	if ! env TMPDIR="$work/mmdebstrap" mmdebstrap --mode=unshare --variant=buildd \
 		--include="apt-utils,bsdutils${host:+,crossbuild-essential-$host}" "$@" "$release" \
-		"$partial/tarball.tar" $mirror \
-		>"$work/mmdebstrap.log" 2>&1 7<&- 9<&-; then
+		"$partial/tarball.tar" ${mirror:+"$mirror"} \
+		>"$work/mmdebstrap.log" 2>&1 7<&- 8<&- 9<&-; then
 		cat "$work/mmdebstrap.log"
-		sh "$tests/not-run.sh" "mmdebstrap could not make $tarball, as it says above" || exit
+		skip_ "mmdebstrap could not make $tarball, as it says above"
 	fi
 	mv "$partial/tarball.tar" "$tarball"
 	remove "$partial"
 	partial=
 }
 
-# start_work: the run's work lies in a directory of /tmp that the run holds
-# a lock on until it ends, so that a later run finds and removes it where
-# this one was killed. Not in TMPDIR: autopkgtest and sbuild take the
-# testbed's path apart at white space, and mmdebstrap builds its system as
-# a subordinate user, who must reach it there.
+# start_work: the run's work lies in a directory of /tmp (see the harness's
+# fresh_directory). Not in TMPDIR: autopkgtest and sbuild take the testbed's
+# path apart at white space, and mmdebstrap builds its system as a
+# subordinate user, who must reach it there.
 start_work() {
-	host=${1-}
+	host=${host-}
 	name=$release-$architecture${host:+-cross-$host}
-	exec 6</tmp
-	flock 6
-	for left in /tmp/negative-count-testbed.*; do
-		if [ -O "$left" ] && flock -n "$left" true; then
-			echo "removing $left, which a stopped test left"
-			remove "$left"
-		fi
-	done
-	work=$(mktemp -d /tmp/negative-count-testbed.XXXXXX)
+	fresh_directory /tmp/negative-count-testbed 8 remove
+	work=$directory
 	chmod 755 "$work"
-	exec 9<"$work"
-	flock 9
-	exec 6<&-
 	if ! find_tarball; then
 		mkdir -p "$cache"
 		exec 7<"$cache"

@@ -11,12 +11,12 @@
 #
 #   architectures.sh
 set -eu
-release=$( (. /etc/os-release && echo "${VERSION_CODENAME-}") 2>/dev/null)
+. "$(dirname "$0")/release.sh"
 if [ -z "$release" ]; then
 	echo '! /etc/os-release names no release, VERSION_CODENAME, whose architectures to list'
 	exit 0
 fi
-if ! native=$(dpkg --print-architecture 2>/dev/null) || ! perl -MDpkg::Arch -e 1 2>/dev/null; then
+if [ -z "$architecture" ] || ! perl -MDpkg::Arch -e 1 2>/dev/null; then
 	echo '! dpkg and its perl modules, from libdpkg-perl, are needed to list the architectures'
 	exit 0
 fi
@@ -34,8 +34,8 @@ if [ -z "$architectures" ]; then
 	echo "! apt has no Release file of $release in $lists, which names its architectures: apt-get update fetches it"
 	exit 0
 fi
-for architecture in $architectures; do
-	[ "$architecture" != all ] && [ "$architecture" != "$native" ] && echo "$architecture"
+for other in $architectures; do
+	[ "$other" != all ] && [ "$other" != "$architecture" ] && echo "$other"
 done | perl -MDpkg::Arch=debarch_to_gnutriplet -ne '
 	chomp;
 	my $gnu_type = debarch_to_gnutriplet($_) or next;

@@ -1,3 +1,4 @@
+# shellcheck shell=sh
 # Sourced by setup.sh, which changes this machine's packages, apt's
 # configuration and root's subordinate ids, as root: two runs at once take
 # turns, as they would break each other's work.
@@ -16,10 +17,7 @@ lock_machine() {
 	exec 8>>"$machine_lock"
 	umask "$umask_was"
 	chmod 600 "$machine_lock"
-	if ! flock -n 8; then
-		echo "waiting for $(cat "$machine_lock") to end: one run at a time changes this machine"
-		flock 8
-	fi
+	lock 8 "waiting for $(cat "$machine_lock") to end: one run at a time changes this machine"
 	printf '%s (process %s)\n' "$1" "$$" >"$machine_lock"
 	machine_locked=yes
 }
