@@ -1,31 +1,31 @@
 #!/bin/sh
-# Runs the package's own tests, debian/tests, on DEB with autopkgtest, in a
-# testbed of their own (see lib/testbed.sh), in which autopkgtest installs the
-# package. BUILT-TREE is a source tree that the package was built in, which
-# autopkgtest then takes the tests from without building them again: it is
-# copied without its git history and its build/.
+# Runs the package's own tests, debian/tests, with autopkgtest, on the
+# package that was built in BUILT-TREE, a source tree, and that lies beside
+# it, as dpkg-buildpackage leaves it, in a testbed of their own (see
+# lib/testbed.sh), in which autopkgtest installs the package. autopkgtest
+# takes the tests from BUILT-TREE without building them again: it is copied
+# without its git history and its build/.
 #
-# Stopped by SIGINT, SIGTERM or SIGHUP, it removes what it made and ends by
-# that signal. Without user namespaces or subordinate ids, or where the
-# tarball is missing and cannot be made, it is not run: skipped, or failed
-# where CI is set. Given --why-not, it only says what keeps it from running
-# here, if anything does.
+# Without user namespaces or subordinate ids, or where the tarball is
+# missing and cannot be made, it is not run. Given --why-not, it only says
+# what keeps it from running here, if anything does.
 #
-#   autopkgtest.sh deb=DEB tree=BUILT-TREE
+#   autopkgtest.sh tree=BUILT-TREE
 #   autopkgtest.sh --why-not
 # shellcheck disable=SC2154 # the harness sets the parameters that usage names
 set -eu
-usage='autopkgtest.sh [deb=DEB tree=BUILT-TREE | --why-not]'
+usage='autopkgtest.sh [tree=BUILT-TREE | --why-not]'
 . "$(dirname "$0")/lib/harness.sh"
 . "$lib/testbed.sh"
 if [ "${1-}" = --why-not ]; then
 	testbed_why_not
 	exit 0
 fi
-if [ -z "$deb" ] || [ -z "$tree" ]; then
-	framework_failure_ "usage: $usage"
-fi
+[ -n "$tree" ] || framework_failure_ "usage: $usage"
 reason=$(testbed_why_not)
+# dpkg-buildpackage lists the packages that it made in debian/files.
+deb=$(sed -n 's/^\(negative-count_[^ ]*\.deb\) .*/\1/p' "$tree/debian/files" 2>/dev/null || :)
+deb=$(dirname "$tree")/$deb
 [ -f "$deb" ] || reason="no $deb"
 [ -f "$tree/debian/files" ] || reason="no $tree/debian/files: the package was not built in $tree"
 [ -z "$reason" ] || skip_ "$reason"

@@ -4,8 +4,7 @@
 # every line of the text files ends in CR LF; LICENSE.txt is LICENSE;
 # README.txt gives the version and sends its reader to where Explorer's
 # Extract All puts the executable; every entry has the time that the README
-# promises: SOURCE_DATE_EPOCH, else the last commit's, else that of the
-# latest debian/changelog entry. Then a copy of the source tree, with no git
+# promises, as cmake/zip-time.cmake gives it. Then a copy of the source tree, with no git
 # history, is built and packed twice: its entries have the changelog's time,
 # and a second pack, by another user, under umask 077, in another time zone,
 # from files of another time, gives the same bytes. The build tree under

@@ -23,11 +23,12 @@ tests=$(dirname "$0")
 lib=$tests/lib
 
 # pass_ WHAT, fail_ WHAT: report a check as passed or failed. A failure
-# fails the test, at its end.
+# fails the test, at its end. (dash's echo would take the backslashes in
+# WHAT, such as a case's, for escapes.)
 failed=0 not_run=
-pass_() { echo "ok: $1"; }
+pass_() { printf 'ok: %s\n' "$1"; }
 fail_() {
-	echo "FAIL: $1"
+	printf 'FAIL: %s\n' "$1"
 	failed=1
 }
 # check WHAT COMMAND...: runs COMMAND, and reports WHAT as passed where it
@@ -47,13 +48,13 @@ check() {
 # not_run_ WHAT REASON: reports a check that cannot run here; where no check
 # fails, the test is then not run.
 not_run_() {
-	echo "not run: $1: $2"
+	printf 'not run: %s: %s\n' "$1" "$2"
 	not_run="${not_run:+$not_run; }$1: $2"
 }
 # skip_ REASON: ends the test as not run here, for REASON: ctest reports it
 # as skipped, by the exit status 77, but where CI is set, where it fails.
 skip_() {
-	echo "not run: $1"
+	printf 'not run: %s\n' "$1"
 	[ -z "${CI-}" ] || exit 1
 	exit 77
 }
@@ -61,7 +62,7 @@ skip_() {
 # fault, not what they test: a script called amiss, a fixture that cannot
 # be made.
 framework_failure_() {
-	echo "ERROR: $1: a fault of the tests, not of what they test"
+	printf 'ERROR: %s: a fault of the tests, not of what they test\n' "$1"
 	exit 99
 }
 # logged LOG COMMAND...: runs COMMAND with its output added to LOG; where it
@@ -91,7 +92,10 @@ ran_every_case() { grep -Eq '(^| )[1-9][0-9]* passed, 0 failed, 0 not run$' "$1"
 # caller's own builds do, and these settings of the tests' own:
 # - the C locale and UTC, in which the tools' messages and times, which
 #   checks read, are the same for everyone; a check that needs UTF-8, as
-#   man does for a path beyond ASCII, says so.
+#   man does for a path beyond ASCII, says so;
+# - no build type, configuration types or toolchain file that the caller
+#   exports for CMake, which CMake takes as defaults: each build that a test
+#   configures says what it is, and configurations.none is of no build type.
 # What runs the program under test: on this machine, cases.sh decides, row
 # by row. A program of another architecture, under qemu, and wine's, are
 # given no library that the caller preloads (LD_PRELOAD, as eatmydata and
@@ -100,6 +104,7 @@ ran_every_case() { grep -Eq '(^| )[1-9][0-9]* passed, 0 failed, 0 not run$' "$1"
 # this machine's compiler reach no build for another machine, nor a package
 # build (see architecture.sh, deb.sh and the win32 toolchain file).
 export LC_ALL=C TZ=UTC0
+unset CMAKE_BUILD_TYPE CMAKE_CONFIGURATION_TYPES CMAKE_TOOLCHAIN_FILE
 foreign='env -u LD_PRELOAD -u LD_LIBRARY_PATH'
 # wine_environment PREFIX: the words, quoted for eval, that give a run of
 # wine what it needs for PREFIX, and nothing of the caller's wine settings,
@@ -131,7 +136,7 @@ remove_tree() {
 # WAITING where another run holds it, until that run lets it go.
 lock() {
 	flock -n "$1" && return
-	echo "$2"
+	printf '%s\n' "$2"
 	flock "$1"
 }
 
