@@ -193,6 +193,7 @@ install_qemu() {
 		# Added where no source names them, reached or not.
 		if ! grep -qsE "^[^#]*[[:space:]]$backports([[:space:]]|\$)" /etc/apt/sources.list /etc/apt/sources.list.d/*; then
 			sources=/etc/apt/sources.list.d/$backports.sources
+			mirror=$(release_mirror)
 			echo "setup.sh: this release's qemu-user, $(qemu_candidate), is older than ${qemu_needed#*:}:" \
 				"adding $backports to apt's sources, as $sources"
 			printf 'Types: deb\nURIs: %s\nSuites: %s\nComponents: main\n' "$mirror" "$backports" >"$sources"

@@ -1,9 +1,8 @@
 # shellcheck shell=sh disable=SC2034,SC2154 # sourced: its variables are set and used by what sources it
-# Sourced by the scripts that work in a testbed: a
-# throwaway system of this machine's release and architecture, unpacked from
-# a tarball into a user namespace, where autopkgtest and sbuild install
-# what they need, never on this machine, so that anyone with subordinate
-# ids may run them.
+# Sourced by the scripts that work in a testbed: a throwaway system of this
+# machine's release and architecture, unpacked from a tarball into a user
+# namespace, where autopkgtest and sbuild install what they need, never on
+# this machine, so that anyone with subordinate ids may run them.
 #
 # The tarball is kept where sbuild keeps its own, in
 # ${XDG_CACHE_HOME:-~/.cache}/sbuild, for sbuild and autopkgtest alike;
@@ -19,9 +18,9 @@
 # testbed_why_not: says what keeps a testbed from running here, if anything.
 # start_work: makes work, and sets tarball to the tarball, made if need be,
 # and link to a link to it in work, for the runners. Where host is set, the
-# tarball is one for cross builds for HOST: it holds Debian's cross
-# toolchain for it too, crossbuild-essential-HOST, which sbuild would
-# otherwise install at every build, in most of the build's time.
+# tarball is one for cross builds for that architecture: it holds Debian's
+# cross toolchain for it too, crossbuild-essential-<host>, which sbuild
+# would otherwise install at every build, in most of the build's time.
 # The testbed's own users must read what it is made of, whatever the
 # caller's umask: under 077, none of them may open /dev/null.
 umask 022
@@ -95,13 +94,10 @@ cleanup_() {
 # make_tarball: makes the tarball, written beside where it goes under
 # another name and renamed into place whole.
 make_tarball() {
-	for left in "$cache/$name.partial-"*; do
-		[ -d "$left" ] || continue
-		echo "removing $left, a tarball that a stopped run left unfinished"
-		remove "$left"
-	done
-	partial=$(mktemp -d "$cache/$name.partial-XXXXXX")
+	fresh_directory "$cache/$name.partial" 6 remove
+	partial=$directory
 	tarball=$cache/$name.tar
+	mirror=$(release_mirror)
 	echo "making $tarball, a system of $release for the testbeds${host:+ with the cross toolchain for $host}," \
 		"with mmdebstrap from" \
 		"${mirror:-its own default mirror, as apt here has none for $release}"
@@ -122,13 +118,14 @@ OPTIONS
 	if ! env TMPDIR="$work/mmdebstrap" mmdebstrap --mode=unshare --variant=buildd \
 		--include="apt-utils,bsdutils${host:+,crossbuild-essential-$host}" "$@" "$release" \
 		"$partial/tarball.tar" ${mirror:+"$mirror"} \
-		>"$work/mmdebstrap.log" 2>&1 7<&- 8<&- 9<&-; then
+		>"$work/mmdebstrap.log" 2>&1 6<&- 7<&- 8<&- 9<&-; then
 		cat "$work/mmdebstrap.log"
 		skip_ "mmdebstrap could not make $tarball, as it says above"
 	fi
 	mv "$partial/tarball.tar" "$tarball"
 	remove "$partial"
 	partial=
+	exec 6<&-
 }
 
 # start_work: the run's work lies in a directory of /tmp (see the harness's
