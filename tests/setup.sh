@@ -19,7 +19,7 @@ packages='cmake g++ make'
 case $setting_up in
 build) ;;
 tests) packages="$packages ninja-build valgrind strace bsdutils clang-tidy clang-format cppcheck
-	build-essential dpkg-dev debhelper lintian devscripts licensecheck man-db autopkgtest mmdebstrap
+	build-essential dpkg-dev debhelper lintian devscripts licensecheck man-db shellcheck autopkgtest mmdebstrap
 	uidmap sbuild iproute2 qemu-user g++-mingw-w64-i686 wine wine64 wine32:i386 strip-nondeterminism
 	unzip" ;;
 *)
