@@ -94,8 +94,15 @@ cleanup_() {
 # make_tarball: makes the tarball, written beside where it goes under
 # another name and renamed into place whole.
 make_tarball() {
-	fresh_directory "$cache/$name.partial" 6 remove
-	partial=$directory
+	# Under the lock on the cache, no other run makes a tarball: one that is
+	# there unfinished is a stopped run's. (fresh_directory's own lock on
+	# the cache would wait for this one.)
+	for left in "$cache/$name.partial-"*; do
+		[ -d "$left" ] || continue
+		echo "removing $left, a tarball that a stopped run left unfinished"
+		remove "$left"
+	done
+	partial=$(mktemp -d "$cache/$name.partial-XXXXXX")
 	tarball=$cache/$name.tar
 	mirror=$(release_mirror)
 	echo "making $tarball, a system of $release for the testbeds${host:+ with the cross toolchain for $host}," \
@@ -118,14 +125,13 @@ OPTIONS
 	if ! env TMPDIR="$work/mmdebstrap" mmdebstrap --mode=unshare --variant=buildd \
 		--include="apt-utils,bsdutils${host:+,crossbuild-essential-$host}" "$@" "$release" \
 		"$partial/tarball.tar" ${mirror:+"$mirror"} \
-		>"$work/mmdebstrap.log" 2>&1 6<&- 7<&- 8<&- 9<&-; then
+		>"$work/mmdebstrap.log" 2>&1 7<&- 8<&- 9<&-; then
 		cat "$work/mmdebstrap.log"
 		skip_ "mmdebstrap could not make $tarball, as it says above"
 	fi
 	mv "$partial/tarball.tar" "$tarball"
 	remove "$partial"
 	partial=
-	exec 6<&-
 }
 
 # start_work: the run's work lies in a directory of /tmp (see the harness's
