@@ -97,15 +97,18 @@ ran_every_case() { grep -Eq '(^| )[1-9][0-9]* passed, 0 failed, 0 not run$' "$1"
 #   exports for CMake, which CMake takes as defaults: each build that a test
 #   configures says what it is, and configurations.none is of no build type.
 # What runs the program under test: on this machine, cases.sh decides, row
-# by row. A program of another architecture, under qemu, and wine's, are
-# given no library that the caller preloads (LD_PRELOAD, as eatmydata and
-# faketime set it) or a loader path: their loader cannot load this
-# machine's libraries, and says so on standard error. Flags exported for
+# by row. A program of another architecture, under qemu, wine's, and the
+# programs of a testbed's system, are given no library that the caller
+# preloads (LD_PRELOAD, as eatmydata and faketime set it) or a loader path,
+# foreign_variables: their loader cannot load this machine's libraries,
+# and says so on standard error. Flags exported for
 # this machine's compiler reach no build for another machine, nor a package
 # build (see architecture.sh, deb.sh and the win32 toolchain file).
 export LC_ALL=C TZ=UTC0
 unset CMAKE_BUILD_TYPE CMAKE_CONFIGURATION_TYPES CMAKE_TOOLCHAIN_FILE
-foreign='env -u LD_PRELOAD -u LD_LIBRARY_PATH'
+foreign_variables='LD_PRELOAD LD_LIBRARY_PATH'
+# shellcheck disable=SC2086 # the names are words
+foreign=env$(printf ' -u %s' $foreign_variables)
 # wine_environment PREFIX: the words, quoted for eval, that give a run of
 # wine what it needs for PREFIX, and nothing of the caller's wine settings,
 # such as a WINEARCH that the prefix is not: no TMPDIR, under which Debian's

@@ -26,6 +26,9 @@
 umask 022
 . "$lib/subordinate-ids.sh"
 . "$lib/release.sh"
+# The testbed is a system of its own (see the harness's environment).
+# shellcheck disable=SC2086 # the names are words
+unset $foreign_variables
 
 cache=${XDG_CACHE_HOME:-${HOME:-}/.cache}/sbuild
 name=$release-$architecture
