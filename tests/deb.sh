@@ -65,20 +65,21 @@ check 'it compiled main.cpp with no bare -Werror' compiled_without_werror
 # lintian mangles a path beyond ASCII that it is given, so it is given none,
 # and it leaves temporary files behind, so it makes them in a directory of
 # /tmp of this test's, whatever TMPDIR's path is. The tags that the package
-# accepts are its overrides, each with its reason, which lintian counts in
-# a note (N:). A lintian older than the releases that give some of those
-# tags knows them not, finds the others unused, and says so of the
-# overrides file alone, which is no tag of the packages: and it exits with
-# 2 for that.
+# accepts are its overrides, each with its reason, which lintian shows as
+# overridden (O:), after the reason (N:). A lintian older than the releases
+# that give some of them knows those tags not, finds the others unused, and
+# says so of the overrides file, which is no tag of the packages. Either
+# way, lintian shows that it read them.
 fresh_directory /tmp/negative-count-lintian 8
 lintian_tmp=$directory
 cleanup_() { remove_tree "$lintian_tmp"; }
 lintian_is_silent() {
-	(cd "$packages" && TMPDIR=$lintian_tmp lintian --pedantic --display-info ./*.changes) \
+	(cd "$packages" && TMPDIR=$lintian_tmp lintian --pedantic --display-info --show-overrides ./*.changes) \
 		>"$tmp/lintian" 2>"$tmp/lintian-errors" || :
-	grep -v -e '^N: ' -e ' \[debian/source/lintian-overrides[]:]' "$tmp/lintian" >"$tmp/tags" || :
+	overrides=' \[debian/source/lintian-overrides[]:]'
+	grep -v -e '^[NO]: ' -e "$overrides" "$tmp/lintian" >"$tmp/tags" || :
 	cat "$tmp/tags"
-	if ! grep -Eq '^N: [0-9]+ hints? overridden' "$tmp/lintian" || [ -s "$tmp/tags" ]; then
+	if ! grep -Eq -e '^O: ' -e "$overrides" "$tmp/lintian" || [ -s "$tmp/tags" ]; then
 		cat "$tmp/lintian-errors"
 		return 1
 	fi
