@@ -153,7 +153,7 @@ fresh_directory() {
 	exec 3<"${1%/*}"
 	flock 3
 	for _left in "$1".??????; do
-		if [ -O "$_left" ] && flock -n "$_left" true; then
+		if [ -d "$_left" ] && [ "$(stat -c %u "$_left")" = "$(id -u)" ] && flock -n "$_left" true; then
 			echo "removing $_left, which a stopped test left"
 			"${3:-remove_tree}" "$_left"
 		fi
