@@ -154,7 +154,7 @@ fresh_directory() {
 	flock 3
 	for _left in "$1".??????; do
 		if [ -d "$_left" ] && [ "$(stat -c %u "$_left")" = "$(id -u)" ] && flock -n "$_left" true; then
-			echo "removing $_left, which a stopped test left"
+			printf 'removing %s, which a stopped test left\n' "$_left"
 			"${3:-remove_tree}" "$_left"
 		fi
 	done
