@@ -7,23 +7,22 @@
 # are not given to the cross compiler.
 #
 #   architecture.sh cmake=CMAKE generator=GENERATOR warnings_as_errors=ON|OFF source=SOURCE-DIR
-#       build=BUILD-DIR architecture=ARCHITECTURE gnu_type=GNU-TYPE qemu=QEMU
+#       output=BUILD-DIR architecture=ARCHITECTURE gnu_type=GNU-TYPE qemu=QEMU
 # shellcheck disable=SC2154 # the harness sets the parameters that usage names
 set -eu
-usage='architecture.sh cmake=CMAKE generator=GENERATOR warnings_as_errors=ON|OFF source=SOURCE-DIR build=BUILD-DIR architecture=ARCHITECTURE gnu_type=GNU-TYPE qemu=QEMU'
+usage='architecture.sh cmake=CMAKE generator=GENERATOR warnings_as_errors=ON|OFF source=SOURCE-DIR output=BUILD-DIR architecture=ARCHITECTURE gnu_type=GNU-TYPE qemu=QEMU'
 . "$(dirname "$0")/lib/harness.sh"
 . "$lib/qemu.sh"
 compiler=$gnu_type-g++
 
-if ! { logged "$tmp/log" env -u CXXFLAGS -u LDFLAGS "$cmake" -S "$source" -B "$build" -G "$generator" \
+if ! { logged "$tmp/log" env -u CXXFLAGS -u LDFLAGS "$cmake" -S "$source" -B "$output" -G "$generator" \
 	-DCMAKE_SYSTEM_NAME=Linux -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_BUILD_TYPE=Release \
 	-DCMAKE_COMPILE_WARNING_AS_ERROR="$warnings_as_errors" -DBUILD_TESTING=OFF &&
-	logged "$tmp/log" "$cmake" --build "$build"; }; then
-	fail_ "$architecture: the program builds with $compiler"
-	Exit
+	logged "$tmp/log" "$cmake" --build "$output"; }; then
+	fatal_ "$architecture: the program builds with $compiler"
 fi
 echo "$architecture: built with $compiler, run under qemu-$qemu"
 check "$architecture: the libraries it needs" sh "$tests/libraries.sh" readelf="$gnu_type-readelf" \
-	program="$build/negative-count"
-check "$architecture: the cases" run_cases_under_qemu "$gnu_type" "$qemu" "$build/negative-count" "$build"
+	program="$output/negative-count"
+check "$architecture: the cases" run_cases_under_qemu "$gnu_type" "$qemu" "$output/negative-count" "$output"
 Exit

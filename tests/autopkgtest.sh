@@ -4,24 +4,18 @@
 # it, as dpkg-buildpackage leaves it, in a testbed of their own (see
 # lib/testbed.sh), in which autopkgtest installs the package. autopkgtest
 # takes the tests from BUILT-TREE without building them again: it is copied
-# without its git history and its build/.
+# without its git history and its build/, and the package too, into the
+# run's own directory, whose path autopkgtest can take.
 #
 # Without user namespaces or subordinate ids, or where the tarball is
-# missing and cannot be made, it is not run. Given --why-not, it only says
-# what keeps it from running here, if anything does.
+# missing and cannot be made, it is not run.
 #
 #   autopkgtest.sh tree=BUILT-TREE
-#   autopkgtest.sh --why-not
 # shellcheck disable=SC2154 # the harness sets the parameters that usage names
 set -eu
-usage='autopkgtest.sh [tree=BUILT-TREE | --why-not]'
+usage='autopkgtest.sh tree=BUILT-TREE'
 . "$(dirname "$0")/lib/harness.sh"
 . "$lib/testbed.sh"
-if [ "${1-}" = --why-not ]; then
-	testbed_why_not
-	exit 0
-fi
-[ -n "$tree" ] || framework_failure_ "usage: $usage"
 reason=$(testbed_why_not)
 # dpkg-buildpackage lists the packages that it made in debian/files.
 deb=$(sed -n 's/^\(negative-count_[^ ]*\.deb\) .*/\1/p' "$tree/debian/files" 2>/dev/null || :)
@@ -33,8 +27,9 @@ deb=$(dirname "$tree")/$deb
 
 start_work
 copy_source "$tree" "$tree/build" "$work/source"
+cp "$deb" "$work/"
 status=0
-env TMPDIR="$work" autopkgtest --output-dir "$work/output" "$deb" "$work/source" -- \
+in_testbed_environment autopkgtest --output-dir "$work/output" "$work/${deb##*/}" "$work/source" -- \
 	unshare --tarball "$link" --unpack-dir "$work/testbed" >"$work/log" 2>&1 || status=$?
 # autopkgtest's PASS says only that the test's command exited with 0: the
 # cases' own summary says that they ran, every row of them.

@@ -121,14 +121,31 @@ if ! said=$(SHELL=/bin/sh script -qec true /dev/null 2>&1 </dev/null); then
 	cannot_run="script(1) can make no terminal here: ${said:-it exits with a failure}"
 fi
 
+# The runners that a row's command may use, above.
+runners='run run_with_empty_environment run_unbuffered run_on_terminal run_into_pipe run_into_closed_pipe'
+
 # row ON STATUS STDOUT ERROR COMMAND: runs COMMAND, shell code in which
 # `run` is the program, with standard input from /dev/null and standard
 # output to a file unless COMMAND redirects them, and compares. ON is the
 # platform that the row is for, linux, wine or all. ERROR is the reason the
 # program must give in "negative-count: write error: ERROR", or empty for no
-# standard error. A STATUS of - marks a row that ON cannot give.
+# standard error. A STATUS of - marks a row that ON cannot give. A row for
+# another platform, or whose command runs no runner, or one that is not
+# among them, is a fault of the table, on every platform.
 row() {
 	case=$5
+	case $1 in
+	all | linux | wine) ;;
+	*) framework_failure_ "a row for $1, which is no platform: $case" ;;
+	esac
+	ran=
+	for word in $(printf '%s\n' "$case" | tr -cs 'a-z_' '\n' | grep '^run' || :); do
+		case " $runners " in
+		*" $word "*) ran=yes ;;
+		*) framework_failure_ "a row that runs $word, which is no runner: $case" ;;
+		esac
+	done
+	[ -n "$ran" ] || framework_failure_ "a row that runs no runner: $case"
 	[ "$1" = all ] || [ "$1" = "$platform" ] || return 0
 	if [ "$2" = - ]; then
 		rows_not_run=$((rows_not_run + 1))

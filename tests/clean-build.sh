@@ -27,14 +27,17 @@ reason=$(testbed_why_not)
 start_work
 # sbuild reads no configuration of the caller's, such as a ~/.sbuildrc that
 # has it run lintian or autopkgtest too: its own is Perl, which must end
-# true.
+# true. It is given the source package by a path of work's.
 echo '1;' >"$work/sbuildrc"
-mkdir "$work/packages"
+mkdir "$work/packages" "$work/source"
+for file in "${dsc##*/}" $(sed -n '/^Files:/,/^[^ ]/s/^ [0-9a-f]* [0-9]* //p' "$dsc"); do
+	ln -s "$(dirname "$dsc")/$file" "$work/source/$file"
+done
 status=0
-env SBUILD_CONFIG="$work/sbuildrc" TMPDIR="$work" sbuild --chroot-mode=unshare --chroot="$link" \
+in_testbed_environment env SBUILD_CONFIG="$work/sbuildrc" sbuild --chroot-mode=unshare --chroot="$link" \
 	--dist="$release" ${host:+--host="$host"} --no-apt-upgrade --no-apt-distupgrade \
 	--no-run-lintian --no-run-piuparts --no-run-autopkgtest --build-dir="$work/packages" \
-	"$dsc" >"$work/log" 2>&1 </dev/null || status=$?
+	"$work/source/${dsc##*/}" >"$work/log" 2>&1 </dev/null || status=$?
 package=$(sed -n 's/^Source: //p' "$dsc")_$(sed -n 's/^Version: //p' "$dsc")_${host:-$architecture}
 deb=$work/packages/$package.deb
 # sbuild writes the build's own log beside the packages.
@@ -46,13 +49,19 @@ built="sbuild builds ${dsc##*/}${host:+ for $host} in a testbed of $release made
 if [ "$status" != 0 ] || [ ! -f "$deb" ]; then
 	cat "$work/log"
 	[ ! -f "$log" ] || cat "$log"
-	fail_ "$built"
 	# What failed, as the log says it, which names a tool left out.
 	[ ! -f "$log" ] || grep -E "Can't exec|: not found|: error:|^E: " "$log" | tail -n 5 | sed 's/^/  /'
-	Exit
+	fatal_ "$built"
 fi
 pass_ "$built"
 
+# The build's environment, as sbuild shows it, holds no compiler or linker
+# flags: Debian's builders export none.
+no_flags() {
+	sed -n '/^User Environment$/,/^dpkg-buildpackage$/p' "$log" >"$work/environment"
+	grep -q '^PATH=' "$work/environment" && ! grep -E '^[A-Z]*FLAGS=' "$work/environment"
+}
+check "the build's environment has no compiler or linker flags${CXXFLAGS:+, such as those exported here}" no_flags
 if [ -z "$host" ]; then
 	check 'the build ran the behaviour cases, every row' ran_every_case "$log"
 	Exit

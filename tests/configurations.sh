@@ -6,7 +6,7 @@
 # in a directory of an unusual name where the build trees lie too; it must
 # be left as it was. These runs leave out the tests labelled
 # configuration-independent, which give the same whatever the
-# configuration. The generators build a build type alike: a program that is
+# configuration, and the test of the harness, which the caller runs. The generators build a build type alike: a program that is
 # the same bytes as one built and checked before it here is not run under
 # valgrind, rebuilt or read for its libraries again, as those checks would
 # see the same bytes; every other test runs in every tree.
@@ -58,7 +58,8 @@ for generator in 'Unix Makefiles' Ninja 'Ninja Multi-Config'; do
 		same=" (the same bytes as $checked_as: run under valgrind, rebuilt and its libraries read there)"
 	fi
 	if logged "$tree.log" "$ctest" --test-dir "$tree" ${type:+-C "$type"} --output-on-failure \
-		--no-tests=error -LE '^configuration-independent$' ${left_out:+-E "$left_out"}; then
+		--no-tests=error -LE '^configuration-independent$' --fixture-exclude-setup '^harness$' \
+		${left_out:+-E "$left_out"}; then
 		pass_ "$name$same"
 		[ -n "$checked" ] || checked=$program checked_as=$name
 	else

@@ -21,12 +21,11 @@ if ! { logged "$tmp/log" "$cmake" -S "$source" -B "$build" -G "$generator" -DCMA
 	-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="--coverage${conditions:+ -fcondition-coverage}" \
 	-DCMAKE_EXE_LINKER_FLAGS=--coverage -DBUILD_TESTING=OFF &&
 	logged "$tmp/log" "$cmake" --build "$build" --config Debug; }; then
-	fail_ "the program builds with $gxx --coverage"
-	Exit
+	fatal_ "the program builds with $gxx --coverage"
 fi
 program=$(find "$build" -name negative-count -type f)
 logged "$tmp/cases" sh "$tests/cases.sh" "$program" ||
-	{ fail_ 'the cases pass on the program built for coverage'; Exit; }
+	fatal_ 'the cases pass on the program built for coverage'
 
 # gcov finds main.cpp as the build names it, from the top of the source
 # tree, and prints what it found without writing there.

@@ -26,6 +26,39 @@ usage='deb.sh source=SOURCE-DIR build=BUILD-DIR version=VERSION valgrind=VALGRIN
 . "$lib/release.sh"
 rm -rf "$output"
 
+# lintian_tags OUTPUT: the tags in OUTPUT, lintian's, that the packages do
+# not accept: every line but an overridden tag (O:), its reason (N:), and
+# what a lintian older than the releases that give some of the accepted
+# tags says of the overrides file, which is no tag of the packages: it
+# knows those tags not, and finds the others unused. Fails where OUTPUT
+# shows no sign that lintian read the overrides.
+overrides=' \[debian/source/lintian-overrides[]:]'
+lintian_tags() {
+	grep -v -e '^[NO]: ' -e "$overrides" "$1" || :
+	grep -Eq -e '^O: ' -e "$overrides" "$1"
+}
+# The judge, on lines that lintian 2.116 and 2.143 have shown: those marked
+# tag are tags of the packages, and it must keep them, and no other.
+while read -r kept line; do
+	echo "$line" >>"$tmp/sample"
+	[ "$kept" = - ] || echo "$line" >>"$tmp/sample-tags"
+done <<'LINES'
+-   N: Debian 12's lintian knows no Standards-Version later than 4.6.2.
+-   O: negative-count source: out-of-date-standards-version 4.6.2 (released 2022-12-01) (current is 4.7.2)
+-   E: negative-count source: alien-tag redundant-priority-optional-field [debian/source/lintian-overrides:9]
+-   I: negative-count source: unused-override package-uses-old-debhelper-compat-version  [debian/source/lintian-overrides:7]
+-   W: negative-count source: duplicate-override-context (lines 11 9) [debian/source/lintian-overrides]
+tag E: negative-count source: source-is-missing [obj-x86_64-linux-gnu/negative-count]
+tag W: negative-count: no-manual-page [usr/bin/negative-count]
+tag I: negative-count source: out-of-date-standards-version 4.6.2 (released 2022-12-01) (current is 4.7.2)
+LINES
+lintian_tags "$tmp/sample" >"$tmp/sample-judged"
+check "it tells lintian's tags from what it says of the overrides, in a sample" \
+	diff "$tmp/sample-tags" "$tmp/sample-judged"
+grep -v -e '^[NO]: ' -e "$overrides" "$tmp/sample" >"$tmp/sample-unread"
+check 'it takes output that shows no overrides for a lintian that read none' \
+	eval '! lintian_tags "$tmp/sample-unread" >/dev/null'
+
 # build DIRECTORY [DEB_BUILD_OPTIONS]: makes the packages from a copy of the
 # source tree in DIRECTORY/negative-count; they land in DIRECTORY.
 build() {
@@ -34,7 +67,7 @@ build() {
 	copy_source "$source" "$build" "$tree"
 	(cd "$tree" && logged "$1.log" env -i PATH="$PATH" ${TMPDIR:+TMPDIR="$TMPDIR"} LC_ALL=C.UTF-8 \
 		DEB_BUILD_OPTIONS="${2-}" dpkg-buildpackage -us -uc) ||
-		{ fail_ "dpkg-buildpackage${2:+, with $2,} makes the packages"; Exit; }
+		fatal_ "dpkg-buildpackage${2:+, with $2,} makes the packages"
 }
 # The packages checked are made in a directory of an unusual name, then left
 # in OUTPUT-DIR.
@@ -45,8 +78,7 @@ build "$tmp/nocheck" nocheck
 deb=negative-count_${version}_$architecture.deb
 if [ ! -f "$packages/$deb" ]; then
 	ls "$packages"
-	fail_ "it makes $deb, among the packages above"
-	Exit
+	fatal_ "it makes $deb, among the packages above"
 fi
 check "made $deb twice, with and without the tests, the same bytes both times" \
 	cmp "$packages/$deb" "$tmp/nocheck/$deb"
@@ -64,23 +96,15 @@ check 'it compiled main.cpp with no bare -Werror' compiled_without_werror
 
 # lintian mangles a path beyond ASCII that it is given, so it is given none,
 # and it leaves temporary files behind, so it makes them in a directory of
-# /tmp of this test's, whatever TMPDIR's path is. The tags that the package
-# accepts are its overrides, each with its reason, which lintian shows as
-# overridden (O:), after the reason (N:). A lintian older than the releases
-# that give some of them knows those tags not, finds the others unused, and
-# says so of the overrides file, which is no tag of the packages. Either
-# way, lintian shows that it read them.
+# /tmp of this test's, whatever TMPDIR's path is.
 fresh_directory /tmp/negative-count-lintian 8
 lintian_tmp=$directory
 cleanup_() { remove_tree "$lintian_tmp"; }
 lintian_is_silent() {
 	(cd "$packages" && TMPDIR=$lintian_tmp lintian --pedantic --display-info --show-overrides ./*.changes) \
 		>"$tmp/lintian" 2>"$tmp/lintian-errors" || :
-	overrides=' \[debian/source/lintian-overrides[]:]'
-	grep -v -e '^[NO]: ' -e "$overrides" "$tmp/lintian" >"$tmp/tags" || :
-	cat "$tmp/tags"
-	if ! grep -Eq -e '^O: ' -e "$overrides" "$tmp/lintian" || [ -s "$tmp/tags" ]; then
-		cat "$tmp/lintian-errors"
+	if ! lintian_tags "$tmp/lintian" >"$tmp/tags" || [ -s "$tmp/tags" ]; then
+		cat "$tmp/tags" "$tmp/lintian-errors"
 		return 1
 	fi
 }

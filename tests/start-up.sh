@@ -4,7 +4,8 @@
 # 1.05 times as many: its own work is nothing beside the start-up of the
 # loader and the C library, so that a library loaded without need, or work
 # done before or after main, shows. Both run with no environment, which
-# would change what the loader does, and is not the program's.
+# would change what the loader does, and is not the program's, and without
+# valgrind's gdbserver, whose pipes in /tmp outlive a run that is killed.
 #
 #   start-up.sh valgrind=VALGRIND program=PROGRAM
 # shellcheck disable=SC2154 # the harness sets the parameters that usage names
@@ -15,7 +16,7 @@ usage='start-up.sh valgrind=VALGRIND program=PROGRAM'
 # instructions PROGRAM: prints the instructions that callgrind counts in a
 # run of PROGRAM; fails, showing what valgrind said, where it counts none.
 instructions() {
-	if env -i "$valgrind" --tool=callgrind --callgrind-out-file=/dev/null "$1" \
+	if env -i "$valgrind" --tool=callgrind --vgdb=no --callgrind-out-file=/dev/null "$1" \
 		</dev/null >/dev/null 2>"$tmp/callgrind" &&
 		sed -n 's/^==[0-9]*== Collected : \([0-9][0-9]*\)$/\1/p' "$tmp/callgrind" | grep .; then
 		return

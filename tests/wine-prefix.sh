@@ -16,7 +16,7 @@ usage='wine-prefix.sh prefix=PREFIX wine32=WINE32 wine64=WINE64 wineserver=WINES
 . "$lib/wine.sh"
 
 end_server "$prefix" "$wineserver" >/dev/null
-[ "$failed" = 0 ] || { fail_ "the wineserver of an earlier $prefix ends"; Exit; }
+[ "$failed" = 0 ] || fatal_ "the wineserver of an earlier $prefix ends"
 rm -rf "$prefix" "$prefix.log"
 # Stopped or failed, the set-up ends the server that it started.
 made=
@@ -38,8 +38,8 @@ else
 fi
 if ! logged "$prefix.log" eval "$(wine_environment "$prefix") WINEARCH=$windows" \
 	"WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d' $(quote "$wine") wineboot --init"; then
-	fail_ "wine makes a prefix of $described in $prefix"
-	Exit
+	fatal_ "wine makes a prefix of $described in $prefix"
 fi
 made=yes
 pass_ "made $prefix, of $described"
+Exit

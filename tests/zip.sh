@@ -27,7 +27,7 @@ pack() {
 	tree=$1 name=$2
 	shift 2
 	logged "$tmp/$name.log" "$@" "$cpack" --config "$tree/CPackConfig.cmake" ${config:+-C "$config"} \
-		-B "$tmp/$name" || { fail_ "cpack packs $tree"; Exit; }
+		-B "$tmp/$name" || fatal_ "cpack packs $tree"
 	packed_as=$(basename "$tmp/$name"/*.zip)
 	mv "$tmp/$name/$packed_as" "$tmp/$name.zip"
 }

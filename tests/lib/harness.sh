@@ -13,8 +13,8 @@
 # - the environment that the tests decide (see below);
 # - tmp, a directory of its own, removed when it ends, however it ends,
 #   after the script's own cleanup_, where it defines one;
-# - check, pass_, fail_, not_run_, skip_, framework_failure_, logged and
-#   Exit, below.
+# - check, pass_, fail_, fatal_, not_run_, skip_, framework_failure_,
+#   logged and Exit, below.
 #
 # A test script started by hand, or by ctest, runs under a supervisor (see
 # below); one started by another test script runs in its caller's.
@@ -30,6 +30,12 @@ pass_() { printf 'ok: %s\n' "$1"; }
 fail_() {
 	printf 'FAIL: %s\n' "$1"
 	failed=1
+}
+# fatal_ WHAT: reports WHAT as failed, and ends the test: what follows needs
+# what failed.
+fatal_() {
+	fail_ "$1"
+	Exit
 }
 # check WHAT COMMAND...: runs COMMAND, and reports WHAT as passed where it
 # succeeds; as not run where it exits with 77, as a test script that cannot
@@ -77,8 +83,10 @@ logged() {
 	}
 }
 # Exit: ends the test: failed where a check failed; else not run where a
-# check was not run; else passed.
+# check was not run; else passed. The checks decide: it takes no status.
+# shellcheck disable=SC2120 # it refuses any argument
 Exit() {
+	[ $# -eq 0 ] || framework_failure_ 'Exit takes no argument: the checks decide how the test ends'
 	[ "$failed" = 0 ] || exit 1
 	[ -z "$not_run" ] || skip_ "$not_run"
 	exit 0

@@ -27,7 +27,6 @@ build_copy() {
 	copy_source "$source" "$build" "$_target/source"
 	if ! { logged "$_target/log" "$cmake" -S "$_target/source" -B "$_target/build" -DBUILD_TESTING=OFF "$@" &&
 		logged "$_target/log" "$cmake" --build "$_target/build" ${config:+--config "$config"}; }; then
-		fail_ "a copy of the source tree builds in $_target"
-		Exit
+		fatal_ "a copy of the source tree builds in $_target"
 	fi
 }

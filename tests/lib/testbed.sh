@@ -15,20 +15,20 @@
 # cut), a testbed or an unfinished tarball, the next run removes, saying so.
 # It defines the script's cleanup_.
 #
-# testbed_why_not: says what keeps a testbed from running here, if anything.
+# testbed_why_not: says what keeps a testbed from running here, if anything;
+# it alone needs no harness (see why-no-testbed.sh).
 # start_work: makes work, and sets tarball to the tarball, made if need be,
 # and link to a link to it in work, for the runners. Where host is set, the
 # tarball is one for cross builds for that architecture: it holds Debian's
 # cross toolchain for it too, crossbuild-essential-<host>, which sbuild
 # would otherwise install at every build, in most of the build's time.
+# in_testbed_environment COMMAND...: runs COMMAND, mmdebstrap, sbuild or
+# autopkgtest, in the environment that they are given, below.
 # The testbed's own users must read what it is made of, whatever the
 # caller's umask: under 077, none of them may open /dev/null.
 umask 022
 . "$lib/subordinate-ids.sh"
 . "$lib/release.sh"
-# The testbed is a system of its own (see the harness's environment).
-# shellcheck disable=SC2086 # the names are words
-unset $foreign_variables
 
 cache=${XDG_CACHE_HOME:-${HOME:-}/.cache}/sbuild
 name=$release-$architecture
@@ -125,7 +125,7 @@ OPTIONS
 	# on is in it already: bsdutils, for script(1), is essential no more
 	# after Debian 12.
 	mkdir -m 1777 "$work/mmdebstrap"
-	if ! env TMPDIR="$work/mmdebstrap" mmdebstrap --mode=unshare --variant=buildd \
+	if ! in_testbed_environment env TMPDIR="$work/mmdebstrap" mmdebstrap --mode=unshare --variant=buildd \
 		--include="apt-utils,bsdutils${host:+,crossbuild-essential-$host}" "$@" "$release" \
 		"$partial/tarball.tar" ${mirror:+"$mirror"} \
 		>"$work/mmdebstrap.log" 2>&1 7<&- 8<&- 9<&-; then
@@ -135,6 +135,17 @@ OPTIONS
 	mv "$partial/tarball.tar" "$tarball"
 	remove "$partial"
 	partial=
+}
+
+# The runners get the caller's PATH and proxies, and nothing else of the
+# caller's environment: sbuild passes CXXFLAGS, LDFLAGS and their kin, as
+# a developer exports them for this machine's compiler, into the package
+# build; autopkgtest passes LD_PRELOAD into the testbed's system, which has
+# not the library; and sbuild's configuration fails on a quote in HOME. So
+# HOME and TMPDIR are directories of work's.
+in_testbed_environment() {
+	env -i PATH="$PATH" HOME="$work/home" TMPDIR="$work" LC_ALL=C TZ=UTC0 ${http_proxy+http_proxy="$http_proxy"} \
+		${https_proxy+https_proxy="$https_proxy"} ${no_proxy+no_proxy="$no_proxy"} "$@"
 }
 
 # start_work: the run's work lies in a directory of /tmp (see the harness's
@@ -147,6 +158,7 @@ start_work() {
 	fresh_directory /tmp/negative-count-testbed 8 remove
 	work=$directory
 	chmod 755 "$work"
+	mkdir "$work/home"
 	if ! find_tarball; then
 		mkdir -p "$cache"
 		exec 7<"$cache"
