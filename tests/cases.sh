@@ -40,7 +40,6 @@ for word in "$@"; do
 	program="$program $(quote "$word")"
 done
 
-mkfifo "$tmp/fifo"
 message='Avem 3 numere negative'
 input='one line of input
 and another
@@ -49,7 +48,7 @@ printf '%s' "$input" >"$tmp/input"
 # What wine's console writes around a program's output to a terminal: it
 # hides the cursor, and shows it again.
 hidden_cursor=$(printf '\033[?25l') shown_cursor=$(printf '\033[?25h')
-passed=0 failures=0 rows_not_run=0 cannot_run=
+cannot_run=
 
 # run [ARG...]: the program, ended if it takes longer than $time_limit seconds.
 # timeout stays in the script's process group, so that a stop reaches it.
@@ -66,9 +65,9 @@ run_unbuffered() { eval "timeout --foreground $time_limit $unbuffered $program";
 # script(1) makes; what the terminal shows is written to standard output.
 run_on_terminal() {
 	status=0
-	SHELL=/bin/sh script -qec "timeout --foreground $time_limit $program 2>$(quote "$tmp/terminal-err")" \
+	SHELL=/bin/sh script -qec "timeout --foreground $time_limit $program 2>$(quote "$here/terminal-err")" \
 		/dev/null || status=$?
-	cat "$tmp/terminal-err" >&2
+	cat "$here/terminal-err" >&2
 	return "$status"
 }
 
@@ -77,15 +76,15 @@ run_into_pipe() {
 	{
 		status=0
 		run || status=$?
-		echo "$status" >"$tmp/status"
+		echo "$status" >"$here/piped-status"
 	} | cat
-	return "$(cat "$tmp/status")"
+	return "$(cat "$here/piped-status")"
 }
 
 # run_into_closed_pipe: run, with standard output on a pipe nobody reads.
 run_into_closed_pipe() {
 	# shellcheck disable=SC2094 # both ends of the fifo, one closed at once
-	exec 3<>"$tmp/fifo" 4>"$tmp/fifo" 3<&-
+	exec 3<>"$fifo" 4>"$fifo" 3<&-
 	status=0
 	run >&4 4>&- || status=$?
 	exec 4>&-
@@ -132,6 +131,20 @@ runners='run run_with_empty_environment run_unbuffered run_on_terminal run_into_
 # standard error. A STATUS of - marks a row that ON cannot give. A row for
 # another platform, or whose command runs no runner, or one that is not
 # among them, is a fault of the table, on every platform.
+#
+# The rows run side by side, as many at a time as there are processors,
+# each in a directory of its own, here, with a fifo of its own, fifo; they
+# are compared, and reported, in the order of the table, once all have run.
+# A row takes a token from the fifo tokens, on descriptor 5, to start, and
+# gives it back when it ends.
+mkfifo "$tmp/tokens"
+exec 5<>"$tmp/tokens"
+jobs=$(getconf _NPROCESSORS_ONLN 2>/dev/null || echo 1)
+while [ "$jobs" -gt 0 ]; do
+	echo >&5
+	jobs=$((jobs - 1))
+done
+rows=0
 row() {
 	case=$5
 	case $1 in
@@ -147,45 +160,64 @@ row() {
 	done
 	[ -n "$ran" ] || framework_failure_ "a row that runs no runner: $case"
 	[ "$1" = all ] || [ "$1" = "$platform" ] || return 0
+	rows=$((rows + 1))
+	here=$tmp/$rows
+	mkdir "$here"
+	printf '%s' "$case" >"$here/case"
 	if [ "$2" = - ]; then
-		rows_not_run=$((rows_not_run + 1))
-		printf 'not run on %s: %s\n' "$platform" "$case"
+		printf 'not run on %s: %s\n' "$platform" "$case" >"$here/not-run"
 		return
 	fi
 	case $case in
 	*run_on_terminal*)
 		if [ -n "$cannot_run" ]; then
-			rows_not_run=$((rows_not_run + 1))
-			printf 'not run: %s: %s\n' "$case" "$cannot_run"
+			printf 'not run: %s: %s\n' "$case" "$cannot_run" >"$here/not-run"
 			return
 		fi
 		;;
 	esac
-	printf '%s' "$3" >"$tmp/want-out"
+	echo "$2" >"$here/want-status"
+	printf '%s' "$3" >"$here/want-out"
 	if [ -n "$4" ]; then
-		printf "negative-count: write error: %s$line_end" "$4" >"$tmp/want-err"
+		printf "negative-count: write error: %s$line_end" "$4" >"$here/want-err"
 	else
-		: >"$tmp/want-err"
+		: >"$here/want-err"
 	fi
+	read -r _ <&5
+	(
+		fifo=$here/fifo
+		mkfifo "$fifo"
+		set +e
+		eval "$case" <"/dev/null" >"$here/out" 2>"$here/err" 5>&-
+		echo "$?" >"$here/status"
+		echo >&5
+	) &
+}
 
-	set +e
-	eval "$case" <"/dev/null" >"$tmp/out" 2>"$tmp/err"
-	status=$?
-	set -e
-
+# judge DIRECTORY: compares what the row run in DIRECTORY gave with what it
+# must give, and reports it.
+passed=0 failures=0 rows_not_run=0
+judge() {
+	case=$(cat "$1/case")
+	if [ -f "$1/not-run" ]; then
+		rows_not_run=$((rows_not_run + 1))
+		cat "$1/not-run"
+		return
+	fi
+	status=$(cat "$1/status") wanted=$(cat "$1/want-status")
 	verdict=ok
-	if [ "$status" != "$2" ]; then
+	if [ "$status" != "$wanted" ]; then
 		verdict=FAIL
-		fail_ "$case: exit status $status, wanted $2"
+		fail_ "$case: exit status $status, wanted $wanted"
 	fi
 	for stream in out err; do
-		if ! cmp -s "$tmp/want-$stream" "$tmp/$stream"; then
+		if ! cmp -s "$1/want-$stream" "$1/$stream"; then
 			verdict=FAIL
 			fail_ "$case: std$stream differs"
 			echo '  got:'
-			show "$tmp/$stream"
+			show "$1/$stream"
 			echo '  wanted:'
-			show "$tmp/want-$stream"
+			show "$1/want-$stream"
 		fi
 	done
 	if [ "$verdict" = ok ]; then
@@ -207,7 +239,7 @@ row all    0       "$message"                           ''                      
 row all    0       "$message"                           ''                          'run_with_empty_environment'
 row all    0       "$message"                           ''                          'run <&-'
 # A reader would block here for ever: the fifo is open for writing too.
-row all    0       "$message"                           ''                          'run <>"$tmp/fifo"'
+row all    0       "$message"                           ''                          'run <>"$fifo"'
 # Whatever the program read would be missing from what cat prints after it.
 row all    0       "$message$input"                     ''                          '{ run && cat; } <"$tmp/input"'
 # A terminal shows a newline as CR LF; wine's console hides the cursor while
@@ -234,6 +266,12 @@ row wine   0       ''                                   ''                      
 row wine   0       ''                                   ''                          'run_into_closed_pipe'
 row wine   0       ''                                   ''                          "(trap '' PIPE; run_into_closed_pipe)"
 
+wait
+row=1
+while [ "$row" -le "$rows" ]; do
+	judge "$tmp/$row"
+	row=$((row + 1))
+done
 echo "$passed passed, $failures failed, $rows_not_run not run"
 [ -z "$cannot_run" ] || not_run_ 'a row of the cases' "$cannot_run"
 Exit

@@ -4,17 +4,23 @@
 # type), each time in a new build tree. The source tree is a copy that
 # nobody may write, as a distribution's build or a shared checkout has it,
 # in a directory of an unusual name where the build trees lie too; it must
-# be left as it was. These runs leave out the tests labelled
-# configuration-independent, which give the same whatever the
-# configuration, and the test of the harness, which the caller runs. The generators build a build type alike: a program that is
-# the same bytes as one built and checked before it here is not run under
-# valgrind, rebuilt or read for its libraries again, as those checks would
-# see the same bytes; every other test runs in every tree.
+# be left as it was.
 #
-#   configurations.sh cmake=CMAKE ctest=CTEST source=SOURCE-DIR build=BUILD-DIR type=TYPE
+# Each tree runs its own tests but those labelled configuration-independent,
+# which give the same whatever the configuration, and the test of the
+# harness, which the caller runs; and but these, which would see what was
+# seen already:
+# - for a program of the same bytes as PROGRAM, the build under test's, or
+#   as one that passed in an earlier tree here, the tests of its bytes:
+#   memcheck, start-up, system-calls, libraries and reproducible;
+# - past the first tree, clang-tidy, which reads the compile commands: the
+#   generators give them alike, and a multi-config tree's hold every build
+#   type's, which the other configurations.* tests check.
+#
+#   configurations.sh cmake=CMAKE ctest=CTEST source=SOURCE-DIR build=BUILD-DIR program=PROGRAM type=TYPE
 # shellcheck disable=SC2154 # the harness sets the parameters that usage names
 set -eu
-usage='configurations.sh cmake=CMAKE ctest=CTEST source=SOURCE-DIR build=BUILD-DIR type=TYPE'
+usage='configurations.sh cmake=CMAKE ctest=CTEST source=SOURCE-DIR build=BUILD-DIR program=PROGRAM type=TYPE'
 . "$(dirname "$0")/lib/harness.sh"
 [ "$type" != none ] || type=
 . "$lib/source.sh"
@@ -29,8 +35,8 @@ copy_source "$source" "$build" "$sources"
 chmod -R a-w "$sources"
 listing "$sources" >"$tmp/sources-before"
 
-# The first program to pass every test is the one the others are compared with.
-checked=
+checked=$program checked_as='the build under test'
+first=yes
 for generator in 'Unix Makefiles' Ninja 'Ninja Multi-Config'; do
 	tree=$place/$(echo "$generator" | tr ' ' -)
 	case $generator in
@@ -40,9 +46,9 @@ for generator in 'Unix Makefiles' Ninja 'Ninja Multi-Config'; do
 				'tested one of its build types at a time, as in the other configurations.* tests'
 			continue
 		fi
-		program=$tree/$type/negative-count
+		built=$tree/$type/negative-count
 		;;
-	*) program=$tree/negative-count ;;
+	*) built=$tree/negative-count ;;
 	esac
 	name="$generator, ${type:-no build type}"
 	if ! logged "$tree.log" "$cmake" -S "$sources" -B "$tree" -G "$generator" \
@@ -51,19 +57,20 @@ for generator in 'Unix Makefiles' Ninja 'Ninja Multi-Config'; do
 		fail_ "$name: it does not build"
 		continue
 	fi
-	left_out=
-	same=
-	if [ -n "$checked" ] && cmp -s "$checked" "$program"; then
-		left_out='^(memcheck|reproducible|start-up|libraries)$'
-		same=" (the same bytes as $checked_as: run under valgrind, rebuilt and its libraries read there)"
+	left_out='' said=''
+	if cmp -s "$checked" "$built"; then
+		left_out='memcheck|start-up|system-calls|libraries|reproducible'
+		said=" (the same bytes as $checked_as)"
 	fi
+	[ -n "$first" ] || left_out="${left_out:+$left_out|}clang-tidy"
+	first=
 	if logged "$tree.log" "$ctest" --test-dir "$tree" ${type:+-C "$type"} --output-on-failure \
 		--no-tests=error -LE '^configuration-independent$' --fixture-exclude-setup '^harness$' \
-		${left_out:+-E "$left_out"}; then
-		pass_ "$name$same"
-		[ -n "$checked" ] || checked=$program checked_as=$name
+		${left_out:+-E "^($left_out)\$"}; then
+		pass_ "$name$said"
+		[ -n "$said" ] || checked=$built checked_as=$name
 	else
-		fail_ "$name$same"
+		fail_ "$name$said"
 	fi
 done
 

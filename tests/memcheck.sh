@@ -11,23 +11,23 @@
 # shellcheck disable=SC2154 # the harness sets the parameters that usage names
 set -eu
 if [ "${1-}" = --run ]; then
-	# memcheck.sh --run VALGRIND LOG PROGRAM: one run of the program, which
-	# the cases make. Its error reports leave out the functions that the
-	# compiler inlined, whose reading is a fifth of each run. No gdbserver:
-	# its pipes in /tmp outlive a run that is killed.
-	valgrind=$2 log=$3
+	# memcheck.sh --run VALGRIND DIRECTORY PROGRAM: one run of the program,
+	# which the cases make, with valgrind's messages kept in a file of its
+	# own in DIRECTORY, as the cases run side by side. Its error reports
+	# leave out the functions that the compiler inlined, whose reading is a
+	# fifth of each run. No gdbserver: its pipes in /tmp outlive a run that
+	# is killed.
+	valgrind=$2 messages=$(mktemp "$3/messages.XXXXXX")
 	shift 3
-	logged=$(wc -c <"$log")
 	status=0
 	"$valgrind" -q --vgdb=no --log-fd=9 --error-exitcode=99 --leak-check=full \
-		--errors-for-leak-kinds=all --read-inline-info=no "$@" 9>>"$log" || status=$?
-	if [ "$status" = 99 ]; then
-		tail -c "+$((logged + 1))" "$log" >&2
-	fi
+		--errors-for-leak-kinds=all --read-inline-info=no "$@" 9>"$messages" || status=$?
+	[ "$status" != 99 ] || cat "$messages" >&2
 	exit "$status"
 fi
 usage='memcheck.sh valgrind=VALGRIND log=LOG program=PROGRAM'
 . "$(dirname "$0")/lib/harness.sh"
-: >"$log"
-check 'the cases pass under memcheck' sh "$tests/cases.sh" sh "$0" --run "$valgrind" "$log" "$program"
+mkdir "$tmp/messages"
+check 'the cases pass under memcheck' sh "$tests/cases.sh" sh "$0" --run "$valgrind" "$tmp/messages" "$program"
+cat "$tmp/messages"/* >"$log"
 Exit
