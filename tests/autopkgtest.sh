@@ -26,6 +26,7 @@ deb=$(dirname "$tree")/$deb
 . "$lib/source.sh"
 
 start_work
+use_tarball
 copy_source "$tree" "$tree/build" "$work/source"
 cp "$deb" "$work/"
 status=0

@@ -1,43 +1,47 @@
 #!/bin/sh
-# Builds the source package DSC, which the package test made, as Debian's
-# builders build it: with sbuild, in a testbed (see testbed.sh) that holds
-# what Debian's builders hold, the essential packages, build-essential and
-# apt, until sbuild installs the package's Build-Depends into it, so that
-# one left out fails the build. The build runs the behaviour cases, and
-# must say that they all passed. (See lib/testbed.sh.)
+# Makes the source package of SOURCE-DIR, a copy of it without its git
+# history and its build trees, BUILD-DIR among them, and builds it as
+# Debian's builders build it: with sbuild, in a testbed (see lib/testbed.sh)
+# that holds what Debian's builders hold, the essential packages,
+# build-essential and apt, and what sbuild installs for the package, its
+# Build-Depends, so that one left out fails the build. The build runs the
+# behaviour cases, and must say that they all passed, with no compiler or
+# linker flags in its environment.
 #
-# Given --host, it cross-builds the package for HOST, another architecture
-# of this release, as Debian cross-builds packages, which runs no cases;
-# the program must then be HOST's, as GNU-TYPE-readelf reads it, and pass
-# the cases under qemu-QEMU.
+# Given host, it cross-builds the package for HOST, another architecture of
+# this release, as Debian cross-builds packages, which runs no cases; the
+# program must then be HOST's, as GNU-TYPE-readelf reads it, and pass the
+# cases under qemu-QEMU.
 #
-#   clean-build.sh dsc=DSC [host=HOST gnu_type=GNU-TYPE qemu=QEMU]
+#   clean-build.sh source=SOURCE-DIR build=BUILD-DIR [host=HOST gnu_type=GNU-TYPE qemu=QEMU]
 # shellcheck disable=SC2154 # the harness sets the parameters that usage names
 set -eu
-usage='clean-build.sh dsc=DSC [host=HOST gnu_type=GNU-TYPE qemu=QEMU]'
+usage='clean-build.sh source=SOURCE-DIR build=BUILD-DIR [host=HOST gnu_type=GNU-TYPE qemu=QEMU]'
 . "$(dirname "$0")/lib/harness.sh"
 . "$lib/testbed.sh"
+. "$lib/source.sh"
 if [ -n "$host" ] && { [ -z "$gnu_type" ] || [ -z "$qemu" ]; }; then
 	framework_failure_ "usage: $usage"
 fi
 reason=$(testbed_why_not)
-[ -f "$dsc" ] || reason="no $dsc"
 [ -z "$reason" ] || skip_ "$reason"
 
 start_work
+copy_source "$source" "$build" "$work/source/negative-count"
+(cd "$work/source" && logged "$work/source.log" in_testbed_environment dpkg-source --build negative-count) ||
+	fatal_ 'dpkg-source makes the source package'
+dsc=$(echo "$work/source/"*.dsc)
+use_build_tarball "$dsc"
 # sbuild reads no configuration of the caller's, such as a ~/.sbuildrc that
 # has it run lintian or autopkgtest too: its own is Perl, which must end
-# true. It is given the source package by a path of work's.
+# true.
 echo '1;' >"$work/sbuildrc"
-mkdir "$work/packages" "$work/source"
-for file in "${dsc##*/}" $(sed -n '/^Files:/,/^[^ ]/s/^ [0-9a-f]* [0-9]* //p' "$dsc"); do
-	ln -s "$(dirname "$dsc")/$file" "$work/source/$file"
-done
+mkdir "$work/packages"
 status=0
 in_testbed_environment env SBUILD_CONFIG="$work/sbuildrc" sbuild --chroot-mode=unshare --chroot="$link" \
 	--dist="$release" ${host:+--host="$host"} --no-apt-upgrade --no-apt-distupgrade \
 	--no-run-lintian --no-run-piuparts --no-run-autopkgtest --build-dir="$work/packages" \
-	"$work/source/${dsc##*/}" >"$work/log" 2>&1 </dev/null || status=$?
+	"$dsc" >"$work/log" 2>&1 </dev/null || status=$?
 package=$(sed -n 's/^Source: //p' "$dsc")_$(sed -n 's/^Version: //p' "$dsc")_${host:-$architecture}
 deb=$work/packages/$package.deb
 # sbuild writes the build's own log beside the packages.

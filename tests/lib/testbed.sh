@@ -17,13 +17,17 @@
 #
 # testbed_why_not: says what keeps a testbed from running here, if anything;
 # it alone needs no harness (see why-no-testbed.sh).
-# start_work: makes work, and sets tarball to the tarball, made if need be,
-# and link to a link to it in work, for the runners. Where host is set, the
-# tarball is one for cross builds for that architecture: it holds Debian's
-# cross toolchain for it too, crossbuild-essential-<host>, which sbuild
-# would otherwise install at every build, in most of the build's time.
-# in_testbed_environment COMMAND...: runs COMMAND, mmdebstrap, sbuild or
-# autopkgtest, in the environment that they are given, below.
+# start_work: makes work.
+# use_tarball: sets tarball to the tarball, made if need be, and link to a
+# link to it in work, for the runners.
+# use_build_tarball DSC: the same, for a tarball that holds what sbuild
+# installs to build DSC, a source package, for host where that is set: its build dependencies, and for host, Debian's cross toolchain,
+# crossbuild-essential-<host>, and its C and C++ libraries; sbuild would
+# otherwise install them at every build, in most of the build's time. The
+# tarball's name has a checksum of DSC's Build-Depends and Build-Conflicts:
+# a package that names others, one left out, gets a tarball of its own.
+# in_testbed_environment COMMAND...: runs COMMAND, dpkg-source, mmdebstrap,
+# sbuild or autopkgtest, in the environment that they are given, below.
 # The testbed's own users must read what it is made of, whatever the
 # caller's umask: under 077, none of them may open /dev/null.
 umask 022
@@ -31,15 +35,8 @@ umask 022
 . "$lib/release.sh"
 
 cache=${XDG_CACHE_HOME:-${HOME:-}/.cache}/sbuild
-name=$release-$architecture
+name=$release-$architecture dsc=''
 
-# find_tarball: sets tarball to the one in the cache, if there is one.
-find_tarball() {
-	for tarball in "$cache/$name".t*; do
-		[ ! -f "$tarball" ] || return 0
-	done
-	return 1
-}
 # can_make DIRECTORY: whether this user may write in DIRECTORY, or make it.
 can_make() {
 	directory=$1
@@ -71,11 +68,22 @@ testbed_why_not() {
 		echo '/etc/os-release names no release, VERSION_CODENAME, to make the testbed of'
 	elif [ -z "${XDG_CACHE_HOME-}${HOME-}" ]; then
 		echo 'neither XDG_CACHE_HOME nor HOME is set, to keep the tarball of the testbed in'
-	elif ! find_tarball && ! can_make "$cache"; then
-		user=$(id -un)
-		echo "there is no tarball of $release for the testbed in $cache, and $user cannot write" \
-			"there to make one: set XDG_CACHE_HOME to a directory that $user can write"
+	elif ! can_make "$cache" && ! has_tarballs; then
+		cannot_make_tarball
 	fi
+}
+# has_tarballs: whether the cache holds any tarball of this release.
+has_tarballs() {
+	for tarball in "$cache/$release-$architecture"*.tar; do
+		[ ! -f "$tarball" ] || return 0
+	done
+	return 1
+}
+# cannot_make_tarball: says that this user cannot make a tarball.
+cannot_make_tarball() {
+	user=$(id -un)
+	echo "$user cannot write in $cache, to make the tarballs of the testbeds there: set XDG_CACHE_HOME" \
+		"to a directory that $user can write"
 }
 # remove PATH...: removes what the users of a testbed, or of the system that
 # mmdebstrap builds, may own too: as root, they are the machine's own.
@@ -95,21 +103,21 @@ cleanup_() {
 }
 
 # make_tarball: makes the tarball, written beside where it goes under
-# another name and renamed into place whole.
+# another name and renamed into place whole. A tarball of build
+# dependencies replaces the others of its kind.
 make_tarball() {
 	# Under the lock on the cache, no other run makes a tarball: one that is
 	# there unfinished is a stopped run's. (fresh_directory's own lock on
 	# the cache would wait for this one.)
-	for left in "$cache/$name.partial-"*; do
+	for left in "$cache/$release-$architecture"*.partial-*; do
 		[ -d "$left" ] || continue
 		echo "removing $left, a tarball that a stopped run left unfinished"
 		remove "$left"
 	done
 	partial=$(mktemp -d "$cache/$name.partial-XXXXXX")
-	tarball=$cache/$name.tar
 	mirror=$(release_mirror)
-	echo "making $tarball, a system of $release for the testbeds${host:+ with the cross toolchain for $host}," \
-		"with mmdebstrap from" \
+	echo "making $tarball, a system of $release for the testbeds${dsc:+ with what ${dsc##*/} needs to build}" \
+		"${host:+for $host }with mmdebstrap from" \
 		"${mirror:-its own default mirror, as apt here has none for $release}"
 	# The apt that mmdebstrap runs reaches the mirror as apt does here: by
 	# the same proxies, taking an expired Release file where apt takes one.
@@ -119,6 +127,16 @@ make_tarball() {
 	done <<OPTIONS
 $(apt-config dump Acquire::Check-Valid-Until Acquire::http::Proxy Acquire::https::Proxy)
 OPTIONS
+	# What sbuild installs besides the build dependencies: fakeroot, and for
+	# a cross build, the cross toolchain and the host's C and C++ libraries.
+	if [ -n "$dsc" ]; then
+		set -- "$@" --include=fakeroot${host:+,crossbuild-essential-$host} \
+			${host:+--architectures="$architecture,$host"} \
+			--customize-hook="upload $dsc /tmp/build-depends.dsc" \
+			--customize-hook="chroot \"\$1\" apt-get build-dep -y --no-install-recommends${host:+ -a $host -P cross,nocheck} /tmp/build-depends.dsc" \
+			${host:+--customize-hook="chroot \"\$1\" apt-get satisfy -y --no-install-recommends 'libc-dev:$host, libstdc++-dev:$host'"} \
+			--customize-hook='rm "$1/tmp/build-depends.dsc"'
+	fi
 	# mmdebstrap gives apt a descriptor by its number, which the shell that
 	# apt hands it to reads as one digit: it gets none of this script's. The
 	# testbed keeps no package lists, so what the package's own tests depend
@@ -126,8 +144,7 @@ OPTIONS
 	# after Debian 12.
 	mkdir -m 1777 "$work/mmdebstrap"
 	if ! in_testbed_environment env TMPDIR="$work/mmdebstrap" mmdebstrap --mode=unshare --variant=buildd \
-		--include="apt-utils,bsdutils${host:+,crossbuild-essential-$host}" "$@" "$release" \
-		"$partial/tarball.tar" ${mirror:+"$mirror"} \
+		--include=apt-utils,bsdutils "$@" "$release" "$partial/tarball.tar" ${mirror:+"$mirror"} \
 		>"$work/mmdebstrap.log" 2>&1 7<&- 8<&- 9<&-; then
 		cat "$work/mmdebstrap.log"
 		skip_ "mmdebstrap could not make $tarball, as it says above"
@@ -135,6 +152,16 @@ OPTIONS
 	mv "$partial/tarball.tar" "$tarball"
 	remove "$partial"
 	partial=
+	# It replaces those of other build dependencies, and for host, the
+	# tarball of the cross toolchain alone, which earlier tests made.
+	if [ -n "$dsc" ]; then
+		for old in "$cache/${name%-*}"-*.tar ${host:+"$cache/$release-$architecture-cross-$host.tar"}; do
+			if [ "$old" != "$tarball" ] && [ -f "$old" ]; then
+				echo "removing $old, which it replaces"
+				rm -f "$old"
+			fi
+		done
+	fi
 }
 
 # The runners get the caller's PATH and proxies, and nothing else of the
@@ -153,17 +180,31 @@ in_testbed_environment() {
 # path apart at white space, and mmdebstrap builds its system as a
 # subordinate user, who must reach it there.
 start_work() {
-	host=${host-}
-	name=$release-$architecture${host:+-cross-$host}
 	fresh_directory /tmp/negative-count-testbed 8 remove
 	work=$directory
 	chmod 755 "$work"
 	mkdir "$work/home"
-	if ! find_tarball; then
+}
+
+use_tarball() {
+	dsc='' name=$release-$architecture
+	link_tarball
+}
+use_build_tarball() {
+	dsc=$1 host=${host-}
+	name=$release-$architecture${host:+-cross-$host}-build-depends-$(grep -E '^Build-(Depends|Conflicts)' "$dsc" |
+		cksum | cut -d ' ' -f 1)
+	link_tarball
+}
+# link_tarball: the tarball of name, made if need be, and its link.
+link_tarball() {
+	tarball=$cache/$name.tar
+	if [ ! -f "$tarball" ]; then
+		can_make "$cache" || skip_ "there is no $tarball; $(cannot_make_tarball)"
 		mkdir -p "$cache"
 		exec 7<"$cache"
-		lock 7 "waiting for another run to make the tarball of $release in $cache"
-		find_tarball || make_tarball
+		lock 7 "waiting for another run to make a tarball of $release in $cache"
+		[ -f "$tarball" ] || make_tarball
 		exec 7<&-
 	fi
 	# The runners take the tarball's path apart at white space: they get
