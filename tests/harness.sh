@@ -49,14 +49,14 @@ usage='case.sh name=VALUE [other=VALUE] [OPERAND...]'
 
 # expect STATUS CI ARGUMENTS BODY [LINE...]: runs a test script that runs
 # BODY, as ctest runs one, with ARGUMENTS, shell words, and CI set where CI
-# is yes; it must end with STATUS, print the LINEs and nothing else, and
-# leave nothing in its TMPDIR.
+# is yes, else unset; it must end with STATUS, print the LINEs and nothing
+# else, and leave nothing in its TMPDIR.
 expect() {
 	want_status=$1 ci=$2 arguments=$3 body=$4
 	shift 4
 	script "$body" >"$work/case.sh"
 	status=0
-	eval "env -u NEGATIVE_COUNT_SUPERVISED ${ci:+CI=$ci} TMPDIR=\"\$work/tmp\" sh \"\$work/case.sh\" $arguments" \
+	eval "env -u NEGATIVE_COUNT_SUPERVISED -u CI ${ci:+CI=$ci} TMPDIR=\"\$work/tmp\" sh \"\$work/case.sh\" $arguments" \
 		>"$work/out" 2>&1 || status=$?
 	left=$(ls -A "$work/tmp")
 	[ -z "$left" ] || printf 'left in TMPDIR: %s\n' "$left" >>"$work/out"
@@ -142,7 +142,7 @@ verdict 'a test stopped by SIGTERM' "$status" 143 "$(cat "$work/out")" 'FAIL: st
 # not-run.sh, which stands in for a test that configuring found cannot run.
 for ci in '' yes; do
 	status=0
-	env ${ci:+CI=$ci} TMPDIR="$work/tmp" sh "$tests/not-run.sh" 'a reason' >"$work/out" 2>&1 || status=$?
+	env -u CI ${ci:+CI=$ci} TMPDIR="$work/tmp" sh "$tests/not-run.sh" 'a reason' >"$work/out" 2>&1 || status=$?
 	verdict "${ci:+CI=$ci }not-run.sh 'a reason'" "$status" "$([ -n "$ci" ] && echo 1 || echo 77)" \
 		"$(cat "$work/out")" 'not run: a reason'
 done
