@@ -109,9 +109,7 @@ ran_every_case() { grep -Eq '(^| )[1-9][0-9]* passed, 0 failed, 0 not run$' "$1"
 # programs of a testbed's system, are given no library that the caller
 # preloads (LD_PRELOAD, as eatmydata and faketime set it) or a loader path,
 # foreign_variables: their loader cannot load this machine's libraries,
-# and says so on standard error. Flags exported for
-# this machine's compiler reach no build for another machine, nor a package
-# build (see architecture.sh, deb.sh and the win32 toolchain file).
+# and says so on standard error.
 export LC_ALL=C TZ=UTC0
 unset CMAKE_BUILD_TYPE CMAKE_CONFIGURATION_TYPES CMAKE_TOOLCHAIN_FILE
 foreign_variables='LD_PRELOAD LD_LIBRARY_PATH'
