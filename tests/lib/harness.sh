@@ -105,11 +105,11 @@ ran_every_case() { grep -Eq '(^| )[1-9][0-9]* passed, 0 failed, 0 not run$' "$1"
 #   exports for CMake, which CMake takes as defaults: each build that a test
 #   configures says what it is, and configurations.none is of no build type.
 # What runs the program under test: on this machine, cases.sh decides, row
-# by row. A program of another architecture, under qemu, wine's, and the
-# programs of a testbed's system, are given no library that the caller
-# preloads (LD_PRELOAD, as eatmydata and faketime set it) or a loader path,
-# foreign_variables: their loader cannot load this machine's libraries,
-# and says so on standard error.
+# by row. A program of another architecture, under qemu, and wine's, are
+# given no library that the caller preloads (LD_PRELOAD, as eatmydata and
+# faketime set it) or a loader path, foreign_variables: their loader cannot
+# load this machine's libraries, and says so on standard error. The
+# testbeds get nothing of the caller's environment (see lib/testbed.sh).
 export LC_ALL=C TZ=UTC0
 unset CMAKE_BUILD_TYPE CMAKE_CONFIGURATION_TYPES CMAKE_TOOLCHAIN_FILE
 foreign_variables='LD_PRELOAD LD_LIBRARY_PATH'
