@@ -21,7 +21,8 @@
 # use_tarball: sets tarball to the tarball, made if need be, and link to a
 # link to it in work, for the runners.
 # use_build_tarball DSC: the same, for a tarball that holds what sbuild
-# installs to build DSC, a source package, for host where that is set: its build dependencies, and for host, Debian's cross toolchain,
+# installs to build DSC, a source package, for host where that is set: its
+# build dependencies, and for host, Debian's cross toolchain,
 # crossbuild-essential-<host>, and its C and C++ libraries; sbuild would
 # otherwise install them at every build, in most of the build's time. The
 # tarball's name has a checksum of DSC's Build-Depends and Build-Conflicts:
@@ -129,11 +130,14 @@ $(apt-config dump Acquire::Check-Valid-Until Acquire::http::Proxy Acquire::https
 OPTIONS
 	# What sbuild installs besides the build dependencies: fakeroot, and for
 	# a cross build, the cross toolchain and the host's C and C++ libraries.
+	# Where apt cannot install the build dependencies, as where the package
+	# names one that the release lacks, the tarball is made without them:
+	# sbuild then tries, and its build fails, saying why.
 	if [ -n "$dsc" ]; then
 		set -- "$@" --include=fakeroot${host:+,crossbuild-essential-$host} \
 			${host:+--architectures="$architecture,$host"} \
 			--customize-hook="upload $dsc /tmp/build-depends.dsc" \
-			--customize-hook="chroot \"\$1\" apt-get build-dep -y --no-install-recommends${host:+ -a $host -P cross,nocheck} /tmp/build-depends.dsc" \
+			--customize-hook="chroot \"\$1\" apt-get build-dep -y --no-install-recommends${host:+ -a $host -P cross,nocheck} /tmp/build-depends.dsc || :" \
 			${host:+--customize-hook="chroot \"\$1\" apt-get satisfy -y --no-install-recommends 'libc-dev:$host, libstdc++-dev:$host'"} \
 			--customize-hook='rm "$1/tmp/build-depends.dsc"'
 	fi
