@@ -16,7 +16,7 @@ if ! { logged "$tmp/log" "$cmake" -S "$source" --preset "$preset" -B "$output" &
 	fatal_ "the $preset preset configures and builds"
 fi
 if logged "$tmp/log" "$ctest" --test-dir "$output" --output-on-failure --no-tests=error -j 2 \
-	--fixture-exclude-setup '^harness$'; then
+	--exclude-regex '^harness$' --fixture-exclude-setup '^harness$'; then
 	pass_ "the tests of the $preset preset pass"
 else
 	fail_ "the tests of the $preset preset pass"
