@@ -35,17 +35,18 @@ verdict() {
 	fi
 }
 
-# script BODY: a test script that takes the arguments below, and runs BODY.
+# script BODY: a test script that takes the arguments of usage, and runs
+# BODY.
+usage='case.sh name=VALUE [other=VALUE] [OPERAND...]'
 script() {
 	cat <<SCRIPT
 #!/bin/sh
 set -eu
-usage='case.sh name=VALUE [other=VALUE] [OPERAND...]'
+usage='$usage'
 . "\$(dirname "\$0")/lib/harness.sh"
 $1
 SCRIPT
 }
-usage='case.sh name=VALUE [other=VALUE] [OPERAND...]'
 
 # expect STATUS CI ARGUMENTS BODY [LINE...]: runs a test script that runs
 # BODY, as ctest runs one, with ARGUMENTS, shell words, and CI set where CI
