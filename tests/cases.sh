@@ -2,7 +2,7 @@
 # Runs negative-count through a table of cases and compares, byte for byte,
 # its standard output, its standard error and its exit status.
 #
-#   cases.sh [on=wine prefix=PREFIX] [time_limit=SECONDS] [unbuffered=NAME=VALUE] COMMAND...
+#   cases.sh [on=wine prefix=PREFIX] [time_limit=SECONDS] [unbuffered=NAME=VALUE|none] [root=empty] COMMAND...
 #
 # COMMAND runs the program: its path, or a runner followed by the path.
 # on=wine says the program is a Windows build under wine, COMMAND, in the
@@ -11,10 +11,14 @@
 # CR LF. time_limit gives each run of the
 # program SECONDS rather than 30. unbuffered names the variable that makes
 # the program's standard output unbuffered, for the row where printf itself
-# must fail; where it is not given, stdbuf's own do.
+# must fail; where it is not given, stdbuf's own do; none says that nothing
+# can, as for a static program, which loads no library, and that row is not
+# run. root=empty runs COMMAND, a program alone, as the only file of a
+# directory that is the root of all it sees, entered with
+# `unshare --map-root-user chroot`: a program that needs any file fails.
 # shellcheck disable=SC2154 # the harness sets the parameters that usage names
 set -eu
-usage='cases.sh [on=wine prefix=PREFIX] [time_limit=SECONDS] [unbuffered=NAME=VALUE] COMMAND...'
+usage='cases.sh [on=wine prefix=PREFIX] [time_limit=SECONDS] [unbuffered=NAME=VALUE|none] [root=empty] COMMAND...'
 . "$(dirname "$0")/lib/harness.sh"
 
 platform=linux line_end='\n' program=
@@ -30,11 +34,25 @@ case ${time_limit:=30} in
 '' | *[!0-9]* | 0) framework_failure_ 'cases.sh: the time limit must be a whole number of seconds above 0' ;;
 esac
 [ $# -gt 0 ] || framework_failure_ "usage: $usage"
-if [ -n "$unbuffered" ]; then
-	unbuffered="env $(quote "$unbuffered")"
-else
-	unbuffered='stdbuf -o0'
-fi
+cannot_unbuffer=
+case $unbuffered in
+'') unbuffered='stdbuf -o0' ;;
+none) cannot_unbuffer='nothing makes the standard output of this program unbuffered from outside it' ;;
+*) unbuffered="env $(quote "$unbuffered")" ;;
+esac
+case $root in
+'') ;;
+empty)
+	[ $# -eq 1 ] || framework_failure_ 'cases.sh: root=empty takes a program alone'
+	mkdir "$tmp/root"
+	cp "$1" "$tmp/root/negative-count"
+	said=$(unshare --map-root-user chroot / true 2>&1) ||
+		skip_ "no root of its own for the program here: unshare --map-root-user chroot / true: ${said:-it fails}"
+	# Named by path, for the row that runs with no environment.
+	set -- "$(command -v unshare)" --map-root-user "$(command -v chroot)" "$tmp/root" /negative-count
+	;;
+*) framework_failure_ "usage: $usage" ;;
+esac
 
 for word in "$@"; do
 	program="$program $(quote "$word")"
@@ -169,13 +187,14 @@ row() {
 		return
 	fi
 	case $case in
-	*run_on_terminal*)
-		if [ -n "$cannot_run" ]; then
-			printf 'not run: %s: %s\n' "$case" "$cannot_run" >"$here/not-run"
-			return
-		fi
-		;;
+	*run_on_terminal*) why_not=$cannot_run ;;
+	*run_unbuffered*) why_not=$cannot_unbuffer ;;
+	*) why_not= ;;
 	esac
+	if [ -n "$why_not" ]; then
+		printf 'not run: %s: %s\n' "$case" "$why_not" >"$here/not-run"
+		return
+	fi
 	echo "$2" >"$here/want-status"
 	printf '%s' "$3" >"$here/want-out"
 	if [ -n "$4" ]; then
@@ -248,7 +267,8 @@ row linux  0       "$message"                           ''                      
 row wine   0       "$hidden_cursor$message$shown_cursor" ''                         'run_on_terminal'
 row all    1       ''                                   'No space left on device'   'run >/dev/full'
 # Here printf fails, where above it is fclose: wine offers no way to change
-# msvcrt.dll's buffering from outside the program.
+# msvcrt.dll's buffering from outside the program, nor does a static program
+# take a library preloaded to do so.
 row linux  1       ''                                   'No space left on device'   'run_unbuffered >/dev/full'
 row wine   -       -                                    -                           'run_unbuffered >/dev/full'
 # A library preloaded to open a file as the program starts (faketime's is)

@@ -23,7 +23,7 @@ set -eu
 usage='deb.sh source=SOURCE-DIR build=BUILD-DIR version=VERSION valgrind=VALGRIND strace=STRACE readelf=READELF output=OUTPUT-DIR'
 . "$(dirname "$0")/lib/harness.sh"
 . "$lib/source.sh"
-. "$lib/release.sh"
+. "$lib/debian-release.sh"
 rm -rf "$output"
 
 # lintian_tags OUTPUT: the tags in OUTPUT, lintian's, that the packages do

@@ -21,7 +21,7 @@ build) ;;
 tests) packages="$packages ninja-build valgrind strace bsdutils clang-tidy clang-format cppcheck
 	build-essential dpkg-dev debhelper lintian devscripts licensecheck man-db shellcheck autopkgtest mmdebstrap
 	uidmap sbuild iproute2 qemu-user g++-mingw-w64-i686 wine wine64 wine32:i386 strip-nondeterminism
-	unzip" ;;
+	unzip faketime" ;;
 *)
 	echo "usage: $usage" >&2
 	exit 2
@@ -35,10 +35,15 @@ if [ "$setting_up" = tests ] && "$compiler" --version 2>/dev/null | grep -q clan
 	clang_version=$("$compiler" -dumpversion)
 	packages="$packages libclang-rt-${clang_version%%.*}-dev"
 fi
+# The release's static program for x86-64 is built against musl, with clang,
+# libc++'s headers and lld, on a machine of that architecture.
+if [ "$setting_up" = tests ] && [ "$(dpkg --print-architecture 2>/dev/null)" = amd64 ]; then
+	packages="$packages clang lld libc++-dev musl-dev"
+fi
 this_command="sh tests/setup.sh${1:+ $1}"
 . "$lib/machine-lock.sh"
 . "$lib/subordinate-ids.sh"
-. "$lib/release.sh"
+. "$lib/debian-release.sh"
 wine32=/usr/lib/wine/wine
 
 # missing PACKAGE...: prints those of the packages that are not installed.

@@ -2,7 +2,8 @@
 # Runs the program under strace and checks what it asks of the system: past
 # the dynamic loader, which opens and reads the shared libraries, it opens
 # and reads nothing, waits on nothing, and writes once, its message, to
-# standard output. The cases see only what it prints; a program that sleeps,
+# standard output: with write, or, as musl does, with writev, its buffer and
+# nothing more. The cases see only what it prints; a program that sleeps,
 # reads a file or writes its message in two pieces passes them.
 #
 #   system-calls.sh strace=STRACE program=PROGRAM
@@ -17,7 +18,8 @@ usage='system-calls.sh strace=STRACE program=PROGRAM'
 # message's. A call that can wait is judged by its arguments: a futex that
 # wakes others, a poll for no time or a wait4 with WNOHANG waits on nothing.
 faults() {
-	awk -v message='write(1, "Avem 3 numere negative", 22) = 22' '
+	awk -v message='write(1, "Avem 3 numere negative", 22) = 22' \
+		-v gathered='writev(1, [{iov_base="Avem 3 numere negative", iov_len=22}, {iov_base=NULL, iov_len=0}], 2) = 22' '
 	# argument(N): the Nth argument of the call on this line, as strace
 	# shows it; the commas within braces, brackets and strings are its own.
 	function argument(n,    i, c, k, depth, quoted, text) {
@@ -88,7 +90,7 @@ faults() {
 	}
 	/^(write|writev|pwrite64|pwritev|pwritev2|sendto|sendmsg|sendfile|splice)\(/ {
 		writes++
-		if ($0 != message)
+		if ($0 != message && $0 != gathered)
 			print "it writes other than its message, once, to standard output: " $0
 		next
 	}

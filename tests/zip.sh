@@ -4,11 +4,13 @@
 # every line of the text files ends in CR LF; LICENSE.txt is LICENSE;
 # README.txt gives the version and sends its reader to where Explorer's
 # Extract All puts the executable; every entry has the time that the README
-# promises, as cmake/zip-time.cmake gives it. Then a copy of the source tree, with no git
-# history, is built and packed twice: its entries have the changelog's time,
+# promises, as cmake/pack-time.cmake gives it. Then a copy of the source
+# tree, with no git history, is built and packed twice: its entries have the
+# changelog's time,
 # and a second pack, by another user, under umask 077, in another time zone,
 # from files of another time, gives the same bytes. The build tree under
-# test is only read.
+# test is only read, but for the zip, which is left in it, where cpack puts
+# it, once all of this holds.
 #
 #   zip.sh cmake=CMAKE cpack=CPACK zipinfo=ZIPINFO source=SOURCE-DIR build=BUILD-DIR [config=CONFIG]
 #       executable=EXECUTABLE version=VERSION [CONFIGURE-ARGUMENT...]
@@ -46,6 +48,7 @@ has_time() {
 }
 
 pack "$build" first
+rm -f "$build/$packed_as"
 # cmake -E tar takes no path beyond ASCII in the C locale: it is given
 # relative ones.
 (cd "$tmp" && "$cmake" -E tar tf first.zip) >"$tmp/entries"
@@ -94,11 +97,7 @@ pack "$copy/build" copy-first
 check 'in a copy with no git history, every entry has the time of the latest debian/changelog entry' \
 	has_time "$tmp/copy-first.zip" "$(changelog_time "$source")"
 
-another_user='unshare --user --map-user=4242 --map-group=4242'
-if ! said=$($another_user true 2>&1); then
-	not_run_ 'a pack by another user' "this machine makes no user namespace ($said)"
-	another_user=
-fi
+[ -n "$another_user" ] || not_run_ 'a pack by another user' "$no_other_user"
 copied_executable=$copy/build/${executable#"$build"/}
 later=$(($(date +%s) + 366 * 24 * 60 * 60))
 touch -d "@$later" "$copied_executable" "$copy/build/README.txt" "$copy/build/LICENSE.txt"
@@ -108,4 +107,5 @@ check 'the second pack took the executable of a year ahead, not one built again'
 	test "$(stat -c %Y "$copied_executable")" = "$later"
 check "a second pack${another_user:+, by another user,} under umask 077, in another time zone, from files of another time, gives the same bytes" \
 	cmp "$tmp/copy-first.zip" "$tmp/copy-second.zip"
+[ "$failed" = 1 ] || mv "$tmp/first.zip" "$build/$packed_as"
 Exit

@@ -11,7 +11,7 @@
 #
 #   architectures.sh
 set -eu
-. "$(dirname "$0")/release.sh"
+. "$(dirname "$0")/debian-release.sh"
 if [ -z "$release" ]; then
 	echo '! /etc/os-release names no release, VERSION_CODENAME, whose architectures to list'
 	exit 0

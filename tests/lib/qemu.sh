@@ -17,3 +17,11 @@ run_cases_under_qemu() {
 	sh "$tests/cases.sh" unbuffered="QEMU_SET_ENV=LD_LIBRARY_PATH=$4,LD_PRELOAD=unbuffered.so" \
 		$foreign "qemu-$2" -L "/usr/$1" "$3"
 }
+
+# run_static_cases_under_qemu QEMU PROGRAM: runs the cases on PROGRAM, a
+# static program, under qemu-QEMU, given no libraries of its architecture:
+# it loads none, so that nothing preloaded reaches it either.
+run_static_cases_under_qemu() {
+	# shellcheck disable=SC2086 # foreign is words
+	sh "$tests/cases.sh" unbuffered=none $foreign "qemu-$1" "$2"
+}

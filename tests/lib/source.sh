@@ -30,3 +30,12 @@ build_copy() {
 		fatal_ "a copy of the source tree builds in $_target"
 	fi
 }
+
+# another_user: the words of a command that runs the rest of its line as
+# another user, 4242, in a user namespace; none, with why in no_other_user,
+# where this machine makes no user namespace.
+another_user='unshare --user --map-user=4242 --map-group=4242'
+if ! no_other_user=$($another_user true 2>&1); then
+	no_other_user="this machine makes no user namespace ($no_other_user)"
+	another_user=
+fi

@@ -33,7 +33,7 @@
 # caller's umask: under 077, none of them may open /dev/null.
 umask 022
 . "$lib/subordinate-ids.sh"
-. "$lib/release.sh"
+. "$lib/debian-release.sh"
 
 cache=${XDG_CACHE_HOME:-${HOME:-}/.cache}/sbuild
 name=$release-$architecture dsc=''

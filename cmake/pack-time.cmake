@@ -1,5 +1,6 @@
-# Read by cpack before it packs: the time that every file in the zip gets,
-# so that the same sources give the same zip, whenever, wherever and in
+# Read by cpack before it packs the zip, and run with cmake -P, which prints
+# it, for the release's tarballs: the time that every file they hold gets,
+# so that the same sources give the same bytes, whenever, wherever and in
 # whatever time zone they are packed. SOURCE_DATE_EPOCH, if set, is taken as
 # it is; else the time of the last commit, in a git clone; else the date of
 # the latest debian/changelog entry, which a tree with no history has too.
@@ -19,9 +20,12 @@ if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
             OUTPUT_VARIABLE time OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
     endif()
     if(NOT time)
-        message(FATAL_ERROR "No time for the zip's files: set SOURCE_DATE_EPOCH")
+        message(FATAL_ERROR "No time for the packed files: set SOURCE_DATE_EPOCH")
     endif()
     set(ENV{SOURCE_DATE_EPOCH} ${time})
 endif()
 # A zip stores local time: UTC makes it the same in every time zone.
 set(ENV{TZ} UTC0)
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E echo $ENV{SOURCE_DATE_EPOCH})
+endif()
