@@ -6,11 +6,10 @@
 # Extract All puts the executable; every entry has the time that the README
 # promises, as cmake/pack-time.cmake gives it. Then a copy of the source
 # tree, with no git history, is built and packed twice: its entries have the
-# changelog's time,
-# and a second pack, by another user, under umask 077, in another time zone,
-# from files of another time, gives the same bytes. The build tree under
-# test is only read, but for the zip, which is left in it, where cpack puts
-# it, once all of this holds.
+# changelog's time, and a second pack, by another user, under umask 077, in
+# another time zone, from files of another time, gives the same bytes. The
+# build tree under test is only read, but for the zip, which is left in it,
+# where cpack puts it, once all of this holds.
 #
 #   zip.sh cmake=CMAKE cpack=CPACK zipinfo=ZIPINFO source=SOURCE-DIR build=BUILD-DIR [config=CONFIG]
 #       executable=EXECUTABLE version=VERSION [CONFIGURE-ARGUMENT...]
