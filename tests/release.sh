@@ -18,6 +18,22 @@ usage='release.sh cmake=CMAKE faketime=FAKETIME source=SOURCE-DIR version=VERSIO
 . "$(dirname "$0")/lib/harness.sh"
 . "$lib/source.sh"
 [ $(($# % 2)) = 0 ] || framework_failure_ "usage: $usage"
+# made FILE...: skips where a file is missing, which a test that could not
+# run here did not make.
+made() {
+	for file; do
+		[ -f "$file" ] || skip_ "no $file: the test that makes it did not run"
+	done
+}
+# programs_made [NAME PROGRAM]...: made, on each PROGRAM.
+programs_made() {
+	while [ $# -gt 0 ]; do
+		made "$2"
+		shift 2
+	done
+}
+made "$zip" "$packages"/*.deb
+programs_made "$@"
 SOURCE_DATE_EPOCH=$("$cmake" -P "$source/cmake/pack-time.cmake") || fatal_ 'cmake/pack-time.cmake gives the time'
 export SOURCE_DATE_EPOCH
 rm -rf "$output"
