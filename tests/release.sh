@@ -43,7 +43,7 @@ sh "$lib/gather-release.sh" "$output" "$version" "$source" "$zip" "$packages" "$
 check 'sha256sum -c takes SHA256SUMS' eval '(cd "$output" && sha256sum --strict --quiet -c SHA256SUMS)'
 ls "$output" >"$tmp/files"
 {
-	(cd "$output" && ls -- *.deb)
+	(cd "$packages" && ls -- *.deb)
 	while [ $# -gt 0 ]; do
 		echo "negative-count-$version-$1.tar.gz"
 		shift 2
