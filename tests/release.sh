@@ -3,12 +3,12 @@
 # with lib/gather-release.sh: a tarball for each static program, PROGRAM for
 # the machines that NAME says, the Windows zip, ZIP, the Debian packages in
 # PACKAGES-DIR, and SHA256SUMS. Then checks it: sha256sum -c takes
-# SHA256SUMS; each tarball holds its directory, with the program under
-# test, byte for byte, and the manual page, README.md and LICENSE, owned by
-# root, of modes 755 and 644, of the time that cmake/pack-time.cmake gives;
-# a second gathering, from copies in a directory of an unusual name and of
-# another time, by another user, under umask 077 and a clock a year ahead,
-# gives the same bytes.
+# SHA256SUMS; the README's table names each tarball; each tarball holds its
+# directory, with the program under test, byte for byte, and the manual
+# page, README.md and LICENSE, owned by root, of modes 755 and 644, of the
+# time that cmake/pack-time.cmake gives; a second gathering, from copies in
+# a directory of an unusual name and of another time, by another user,
+# under umask 077 and a clock a year ahead, gives the same bytes.
 #
 #   release.sh cmake=CMAKE faketime=FAKETIME source=SOURCE-DIR version=VERSION zip=ZIP
 #       packages=PACKAGES-DIR output=OUTPUT-DIR [NAME PROGRAM]...
@@ -55,6 +55,11 @@ echo SHA256SUMS >>"$tmp/want"
 check 'it holds the tarballs, the zip, the Debian packages and SHA256SUMS, no more' \
 	eval 'LC_ALL=C sort "$tmp/want" | diff - "$tmp/files"'
 check 'its zip is the one that the zip test checked' cmp "$zip" "$output/${zip##*/}"
+# The README's table, from `uname -m` to the tarball to take.
+sed -n "s/^| \`[^|]* | \`\([^\`]*\)\` |\$/negative-count-$version-\1.tar.gz/p" "$source/README.md" |
+	LC_ALL=C sort >"$tmp/table"
+check "the README's table names each tarball once, and no other" \
+	eval 'grep "\.tar\.gz\$" "$tmp/want" | diff - "$tmp/table"'
 
 when=$(TZ=UTC0 date -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M:%S')
 # holds TARBALL DIRECTORY: whether TARBALL holds DIRECTORY, and its four

@@ -2,10 +2,11 @@
 # Makes this machine ready to build negative-count and run all of its tests,
 # or, given `build`, only to build and run it: installs the Debian packages
 # they use where they are missing, the cross compilers for every other
-# architecture of this release among them, and, for the tests, gives root
-# subordinate ids for the package test's testbed and, where the kernel runs
-# no 32-bit programs, has qemu run wine's. A package that this release of
-# Debian does not have is named, and the tests that need it are not run.
+# architecture that the release has a program for among them, and, for the
+# tests, gives root subordinate ids for the package test's testbed and,
+# where the kernel runs no 32-bit programs, has qemu run wine's. A package
+# that this release of Debian does not have is named, and the tests that
+# need it are not run.
 # Silent when all is there. Run by anyone but root, it changes nothing: it
 # says what is missing and stops.
 #
@@ -134,21 +135,17 @@ apt_install() {
 		-o DPkg::Lock::Timeout=600 "$@"
 }
 
+# The cross compilers for the other architectures that the release has a
+# program for.
+if [ "$setting_up" = tests ]; then
+	packages="$packages $(sh "$lib/architectures.sh" | while read -r _ gnu_type _; do
+		printf 'g++-%s ' "$(echo "$gnu_type" | tr _ -)"
+	done)"
+fi
 # shellcheck disable=SC2046,SC2086 # package names are words
 set -- $(missing $packages)
 [ $# -eq 0 ] || install "$@"
 [ "$setting_up" = tests ] || exit 0
-
-# The cross compilers for the release's other architectures, which its
-# Release file names: apt has it once its package lists are there.
-cross_compilers() {
-	sh "$lib/architectures.sh" | while read -r architecture gnu_type _; do
-		[ "$architecture" = '!' ] || echo "g++-$(echo "$gnu_type" | tr _ -)"
-	done
-}
-# shellcheck disable=SC2046,SC2086 # package names are words
-set -- $(missing $(cross_compilers))
-[ $# -eq 0 ] || install "$@"
 
 # autopkgtest's testbed maps its users to the subordinate ids of whoever runs
 # it: useradd gives some to every user it makes, but none to root. Root's
