@@ -103,7 +103,9 @@ ran_every_case() { grep -Eq '(^| )[1-9][0-9]* passed, 0 failed, 0 not run$' "$1"
 #   man does for a path beyond ASCII, says so;
 # - no build type, configuration types or toolchain file that the caller
 #   exports for CMake, which CMake takes as defaults: each build that a test
-#   configures says what it is, and configurations.none is of no build type.
+#   configures says what it is, and configurations.none is of no build type;
+# - the directories where Debian installs the tools of root, such as chroot,
+#   after the caller's PATH, which leaves them out where it is a user's.
 # What runs the program under test: on this machine, cases.sh decides, row
 # by row. A program of another architecture, under qemu, and wine's, are
 # given no library that the caller preloads (LD_PRELOAD, as eatmydata and
@@ -112,6 +114,7 @@ ran_every_case() { grep -Eq '(^| )[1-9][0-9]* passed, 0 failed, 0 not run$' "$1"
 # testbeds get nothing of the caller's environment (see lib/testbed.sh).
 export LC_ALL=C TZ=UTC0
 unset CMAKE_BUILD_TYPE CMAKE_CONFIGURATION_TYPES CMAKE_TOOLCHAIN_FILE
+export PATH="${PATH:+$PATH:}/usr/sbin:/sbin"
 foreign_variables='LD_PRELOAD LD_LIBRARY_PATH'
 # shellcheck disable=SC2086 # the names are words
 foreign=env$(printf ' -u %s' $foreign_variables)

@@ -5,7 +5,8 @@
 # this machine, so that anyone with subordinate ids may run them.
 #
 # The tarball is kept where sbuild keeps its own, in
-# ${XDG_CACHE_HOME:-~/.cache}/sbuild, for sbuild and autopkgtest alike;
+# ${XDG_CACHE_HOME:-~/.cache}/sbuild, for sbuild and autopkgtest alike (the
+# user's home from the password file where HOME is not set);
 # where there is none, mmdebstrap makes it, from the mirror that apt uses
 # here, with what Debian's builders have: the essential packages,
 # build-essential and apt.
@@ -35,7 +36,8 @@ umask 022
 . "$lib/subordinate-ids.sh"
 . "$lib/debian-release.sh"
 
-cache=${XDG_CACHE_HOME:-${HOME:-}/.cache}/sbuild
+home=${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}
+cache=${XDG_CACHE_HOME:-$home/.cache}/sbuild
 name=$release-$architecture dsc=''
 
 # can_make DIRECTORY: whether this user may write in DIRECTORY, or make it.
@@ -67,8 +69,8 @@ testbed_why_not() {
 		fi
 	elif [ -z "$release" ]; then
 		echo '/etc/os-release names no release, VERSION_CODENAME, to make the testbed of'
-	elif [ -z "${XDG_CACHE_HOME-}${HOME-}" ]; then
-		echo 'neither XDG_CACHE_HOME nor HOME is set, to keep the tarball of the testbed in'
+	elif [ -z "${XDG_CACHE_HOME-}$home" ]; then
+		echo 'neither XDG_CACHE_HOME nor HOME is set, nor has this user a home, to keep the tarball of the testbed in'
 	elif ! can_make "$cache" && ! has_tarballs; then
 		cannot_make_tarball
 	fi
