@@ -131,8 +131,11 @@ faults "$tmp/calls" >"$tmp/judged"
 check 'it tells the calls that wait from those that wait on nothing, in a trace of each' \
 	diff "$tmp/waits" "$tmp/judged"
 
+# The program alone, given no library that the caller preloads, as
+# faketime does, which makes calls of its own.
 status=0
-timeout --foreground 30 "$strace" -f -qq -s 64 -o "$tmp/trace" "$program" \
+# shellcheck disable=SC2086 # foreign is words
+timeout --foreground 30 $foreign "$strace" -f -qq -s 64 -o "$tmp/trace" "$program" \
 	</dev/null >"$tmp/out" 2>"$tmp/err" || status=$?
 if [ ! -s "$tmp/trace" ]; then
 	skip_ "strace cannot trace a program here: $(cat "$tmp/err")"

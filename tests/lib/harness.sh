@@ -110,7 +110,8 @@ ran_every_case() { grep -Eq '(^| )[1-9][0-9]* passed, 0 failed, 0 not run$' "$1"
 # by row. A program of another architecture, under qemu, and wine's, are
 # given no library that the caller preloads (LD_PRELOAD, as eatmydata and
 # faketime set it) or a loader path, foreign_variables: their loader cannot
-# load this machine's libraries, and says so on standard error. The
+# load this machine's libraries, and says so on standard error. Nor is a
+# program whose system calls are judged, which must be its own. The
 # testbeds get nothing of the caller's environment (see lib/testbed.sh).
 export LC_ALL=C TZ=UTC0
 unset CMAKE_BUILD_TYPE CMAKE_CONFIGURATION_TYPES CMAKE_TOOLCHAIN_FILE
