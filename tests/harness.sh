@@ -140,6 +140,15 @@ left=$(ls -A "$work/tmp")
 [ -z "$left" ] || printf 'left in TMPDIR: %s\n' "$left" >>"$work/out"
 verdict 'a test stopped by SIGTERM' "$status" 143 "$(cat "$work/out")" 'FAIL: stopped by SIGTERM'
 
+# Run by sh -x, the script's own commands are traced, not its supervisor's
+# alone.
+script 'pass_ it; Exit' >"$work/case.sh"
+status=0
+env -u NEGATIVE_COUNT_SUPERVISED TMPDIR="$work/tmp" sh -x "$work/case.sh" name=1 >"$work/out" 2>"$work/trace" ||
+	status=$?
+verdict 'sh -x case.sh name=1: pass_ it; Exit' "$status" 0 "$(cat "$work/out"; grep -x '+ pass_ it' "$work/trace")" \
+	"$(printf 'ok: it\n+ pass_ it')"
+
 # not-run.sh, which stands in for a test that configuring found cannot run.
 for ci in '' yes; do
 	status=0

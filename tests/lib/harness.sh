@@ -207,8 +207,14 @@ if [ -z "${NEGATIVE_COUNT_SUPERVISED-}" ]; then
 		trap "stop $signal" "$signal"
 	done
 	# A command run in the background reads /dev/null, unless told otherwise.
+	# Run by sh -x, the script is traced too.
+	case $- in
+	*x*) trace=-x ;;
+	*) trace= ;;
+	esac
 	exec 4<&0
-	setsid sh "$0" --supervised "$tmp" "$@" <&4 4<&- &
+	# shellcheck disable=SC2086 # trace is an option, or none
+	setsid sh $trace "$0" --supervised "$tmp" "$@" <&4 4<&- &
 	child=$!
 	exec 4<&-
 	# Where ctest is stopped too, saying so fails: that ends nothing here.
