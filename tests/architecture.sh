@@ -12,7 +12,6 @@
 #       output=BUILD-DIR architecture=ARCHITECTURE gnu_type=GNU-TYPE qemu=QEMU
 # shellcheck disable=SC2154 # the harness sets the parameters that usage names
 set -eu
-usage='architecture.sh cmake=CMAKE generator=GENERATOR warnings_as_errors=ON|OFF source=SOURCE-DIR output=BUILD-DIR architecture=ARCHITECTURE gnu_type=GNU-TYPE qemu=QEMU'
 . "$(dirname "$0")/lib/harness.sh"
 . "$lib/qemu.sh"
 compiler=$gnu_type-g++

@@ -13,7 +13,6 @@
 #   autopkgtest.sh tree=BUILT-TREE
 # shellcheck disable=SC2154 # the harness sets the parameters that usage names
 set -eu
-usage='autopkgtest.sh tree=BUILT-TREE'
 . "$(dirname "$0")/lib/harness.sh"
 . "$lib/testbed.sh"
 reason=$(testbed_why_not)

@@ -18,7 +18,6 @@
 # `unshare --map-root-user chroot`: a program that needs any file fails.
 # shellcheck disable=SC2154 # the harness sets the parameters that usage names
 set -eu
-usage='cases.sh [on=wine prefix=PREFIX] [time_limit=SECONDS] [unbuffered=NAME=VALUE|none] [root=empty] COMMAND...'
 . "$(dirname "$0")/lib/harness.sh"
 
 platform=linux line_end='\n' program=

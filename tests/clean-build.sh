@@ -16,7 +16,6 @@
 #   clean-build.sh source=SOURCE-DIR build=BUILD-DIR [host=HOST gnu_type=GNU-TYPE qemu=QEMU]
 # shellcheck disable=SC2154 # the harness sets the parameters that usage names
 set -eu
-usage='clean-build.sh source=SOURCE-DIR build=BUILD-DIR [host=HOST gnu_type=GNU-TYPE qemu=QEMU]'
 . "$(dirname "$0")/lib/harness.sh"
 . "$lib/testbed.sh"
 . "$lib/source.sh"

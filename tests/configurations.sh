@@ -20,7 +20,6 @@
 #   configurations.sh cmake=CMAKE ctest=CTEST source=SOURCE-DIR build=BUILD-DIR program=PROGRAM type=TYPE
 # shellcheck disable=SC2154 # the harness sets the parameters that usage names
 set -eu
-usage='configurations.sh cmake=CMAKE ctest=CTEST source=SOURCE-DIR build=BUILD-DIR program=PROGRAM type=TYPE'
 . "$(dirname "$0")/lib/harness.sh"
 [ "$type" != none ] || type=
 . "$lib/source.sh"

@@ -9,7 +9,6 @@
 #   coverage.sh cmake=CMAKE generator=GENERATOR gxx=GXX gcov=GCOV source=SOURCE-DIR
 # shellcheck disable=SC2154 # the harness sets the parameters that usage names
 set -eu
-usage='coverage.sh cmake=CMAKE generator=GENERATOR gxx=GXX gcov=GCOV source=SOURCE-DIR'
 . "$(dirname "$0")/lib/harness.sh"
 
 conditions=

@@ -20,7 +20,6 @@
 #       readelf=READELF output=OUTPUT-DIR
 # shellcheck disable=SC2154 # the harness sets the parameters that usage names
 set -eu
-usage='deb.sh source=SOURCE-DIR build=BUILD-DIR version=VERSION valgrind=VALGRIND strace=STRACE readelf=READELF output=OUTPUT-DIR'
 . "$(dirname "$0")/lib/harness.sh"
 . "$lib/source.sh"
 . "$lib/debian-release.sh"

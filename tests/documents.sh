@@ -7,7 +7,6 @@
 #   documents.sh source=SOURCE-DIR program=PROGRAM
 # shellcheck disable=SC2154 # the harness sets the parameters that usage names
 set -eu
-usage='documents.sh source=SOURCE-DIR program=PROGRAM'
 . "$(dirname "$0")/lib/harness.sh"
 export LC_ALL=C.UTF-8
 

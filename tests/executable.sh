@@ -8,7 +8,6 @@
 #   executable.sh objdump=OBJDUMP windres=WINDRES version=VERSION executable=EXECUTABLE
 # shellcheck disable=SC2154 # the harness sets the parameters that usage names
 set -eu
-usage='executable.sh objdump=OBJDUMP windres=WINDRES version=VERSION executable=EXECUTABLE'
 . "$(dirname "$0")/lib/harness.sh"
 headers=$("$objdump" -p "$executable")
 resource=$("$windres" -i "$executable" -O rc | sed 's/^[[:space:]]*//')

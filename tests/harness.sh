@@ -35,14 +35,16 @@ verdict() {
 	fi
 }
 
-# script BODY: a test script that takes the arguments of usage, and runs
-# BODY.
+# script BODY: a test script that takes the arguments of usage, or of
+# case_usage where that is set, which its header gives, and runs BODY.
 usage='case.sh name=VALUE [other=VALUE] [OPERAND...]'
 script() {
 	cat <<SCRIPT
 #!/bin/sh
+# A test script of the harness's test.
+#
+#   ${case_usage-$usage}
 set -eu
-usage='$usage'
 . "\$(dirname "\$0")/lib/harness.sh"
 $1
 SCRIPT
@@ -93,6 +95,15 @@ expect 0      ''   'name= d other=c'      'pass_ "[$name][$other]$#"; Exit'     
 expect 1      ''   name=1                 'logged "$tmp/log" sh -c "echo said; exit 3" || fail_ "status $?"; Exit' 'said' 'FAIL: status 3'
 expect 0      ''   name=1                 'logged "$tmp/log" echo said; pass_ quiet; Exit' 'ok: quiet'
 expect 0      ''   name=1                 'cleanup_() { pass_ cleaned; }; test -d "$tmp"; Exit' 'ok: cleaned'
+
+# The usage line may go on in the lines below it, indented further; a
+# script whose header has none is at fault.
+case_usage='case.sh name=VALUE
+#       [other=VALUE]'
+expect 0 '' 'name=a other=b' 'pass_ "$name$other"; Exit' 'ok: ab'
+case_usage=''
+expect 99 '' name=1 'pass_ never; Exit' 'ERROR: case.sh has no usage line in its header: a fault of the tests, not of what they test'
+unset case_usage
 
 # quote: each word, quoted, is the word again to the shell.
 expect 0 '' name=1 'for word in "" "it'"'"'s" "\$x \\\\ \`y\`" "a  b" "ș"; do
@@ -185,5 +196,5 @@ PROGRAMS
 status=0
 TMPDIR="$work/tmp" sh "$tests/cases.sh" time_limt=1 "$work/says-nothing" >"$work/out" 2>&1 || status=$?
 verdict 'cases.sh time_limt=1, a parameter misspelt' "$status" 99 "$(cat "$work/out")" \
-	"ERROR: usage: $(sed -n "s/^usage='\(.*\)'$/\1/p" "$tests/cases.sh"): a fault of the tests, not of what they test"
+	"ERROR: usage: $(sed -n 's/^#   \(cases\.sh .*\)$/\1/p' "$tests/cases.sh"): a fault of the tests, not of what they test"
 exit "$failed"

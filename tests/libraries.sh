@@ -8,7 +8,6 @@
 #   libraries.sh readelf=READELF program=PROGRAM
 # shellcheck disable=SC2154 # the harness sets the parameters that usage names
 set -eu
-usage='libraries.sh readelf=READELF program=PROGRAM'
 . "$(dirname "$0")/lib/harness.sh"
 
 # On ARM, every C++ program built with GCC needs libgcc_s: the unwind tables

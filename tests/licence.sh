@@ -7,7 +7,6 @@
 #   licence.sh licensecheck=LICENSECHECK source=SOURCE-DIR
 # shellcheck disable=SC2154 # the harness sets the parameters that usage names
 set -eu
-usage='licence.sh licensecheck=LICENSECHECK source=SOURCE-DIR'
 . "$(dirname "$0")/lib/harness.sh"
 export LC_ALL=C.UTF-8
 

@@ -6,7 +6,6 @@
 #   manual.sh man=MAN source=SOURCE-DIR version=VERSION
 # shellcheck disable=SC2154 # the harness sets the parameters that usage names
 set -eu
-usage='manual.sh man=MAN source=SOURCE-DIR version=VERSION'
 . "$(dirname "$0")/lib/harness.sh"
 
 LC_ALL=C.UTF-8 MANWIDTH=80 "$man" --warnings -l "$source/negative-count.1" >"$tmp/manual" 2>"$tmp/warnings" ||

@@ -25,7 +25,6 @@ if [ "${1-}" = --run ]; then
 	[ "$status" != 99 ] || cat "$messages" >&2
 	exit "$status"
 fi
-usage='memcheck.sh valgrind=VALGRIND log=LOG program=PROGRAM'
 . "$(dirname "$0")/lib/harness.sh"
 mkdir "$tmp/messages"
 check 'the cases pass under memcheck' sh "$tests/cases.sh" sh "$0" --run "$valgrind" "$tmp/messages" "$program"

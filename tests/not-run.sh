@@ -4,6 +4,5 @@
 #
 #   not-run.sh REASON
 set -eu
-usage='not-run.sh REASON'
 . "$(dirname "$0")/lib/harness.sh"
 skip_ "$1"

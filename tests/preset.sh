@@ -8,7 +8,6 @@
 #   preset.sh cmake=CMAKE ctest=CTEST source=SOURCE-DIR output=BUILD-DIR preset=PRESET
 # shellcheck disable=SC2154 # the harness sets the parameters that usage names
 set -eu
-usage='preset.sh cmake=CMAKE ctest=CTEST source=SOURCE-DIR output=BUILD-DIR preset=PRESET'
 . "$(dirname "$0")/lib/harness.sh"
 
 if ! { logged "$tmp/log" "$cmake" -S "$source" --preset "$preset" -B "$output" &&

@@ -14,7 +14,6 @@
 #       packages=PACKAGES-DIR output=OUTPUT-DIR [NAME PROGRAM]...
 # shellcheck disable=SC2154 # the harness sets the parameters that usage names
 set -eu
-usage='release.sh cmake=CMAKE faketime=FAKETIME source=SOURCE-DIR version=VERSION zip=ZIP packages=PACKAGES-DIR output=OUTPUT-DIR [NAME PROGRAM]...'
 . "$(dirname "$0")/lib/harness.sh"
 . "$lib/source.sh"
 [ $(($# % 2)) = 0 ] || framework_failure_ "usage: $usage"

@@ -9,7 +9,6 @@
 # CONFIG is the configuration under test, where the build has several.
 # shellcheck disable=SC2154 # the harness sets the parameters that usage names
 set -eu
-usage='reproducible.sh cmake=CMAKE source=SOURCE-DIR build=BUILD-DIR [config=CONFIG] program=PROGRAM [CONFIGURE-ARGUMENT...]'
 . "$(dirname "$0")/lib/harness.sh"
 . "$lib/source.sh"
 copy=$tmp/$unusual_directory

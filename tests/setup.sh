@@ -12,7 +12,6 @@
 #
 #   setup.sh [build | tests]
 set -eu
-usage='setup.sh [build | tests]'
 . "$(dirname "$0")/lib/harness.sh"
 
 setting_up=${1:-tests}

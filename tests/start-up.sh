@@ -12,7 +12,6 @@
 #   start-up.sh valgrind=VALGRIND [percent=PERCENT] program=PROGRAM
 # shellcheck disable=SC2154 # the harness sets the parameters that usage names
 set -eu
-usage='start-up.sh valgrind=VALGRIND [percent=PERCENT] program=PROGRAM'
 . "$(dirname "$0")/lib/harness.sh"
 
 # instructions PROGRAM: prints the instructions that callgrind counts in a

@@ -9,7 +9,6 @@
 #   static.sh readelf=READELF pie=yes|no program=PROGRAM
 # shellcheck disable=SC2154 # the harness sets the parameters that usage names
 set -eu
-usage='static.sh readelf=READELF pie=yes|no program=PROGRAM'
 . "$(dirname "$0")/lib/harness.sh"
 
 "$readelf" -hlW "$program" >"$tmp/headers" || fatal_ "$readelf reads $program"

@@ -9,7 +9,6 @@
 #   system-calls.sh strace=STRACE program=PROGRAM
 # shellcheck disable=SC2154 # the harness sets the parameters that usage names
 set -eu
-usage='system-calls.sh strace=STRACE program=PROGRAM'
 . "$(dirname "$0")/lib/harness.sh"
 
 # faults TRACE: the faults in TRACE, one a line: a file opened that is not a

@@ -11,7 +11,6 @@
 #   wine-prefix.sh prefix=PREFIX wine32=WINE32 wine64=WINE64 wineserver=WINESERVER
 # shellcheck disable=SC2154 # the harness sets the parameters that usage names
 set -eu
-usage='wine-prefix.sh prefix=PREFIX wine32=WINE32 wine64=WINE64 wineserver=WINESERVER'
 . "$(dirname "$0")/lib/harness.sh"
 . "$lib/wine.sh"
 

@@ -6,7 +6,6 @@
 #   wine-server.sh prefix=PREFIX wineserver=WINESERVER
 # shellcheck disable=SC2154 # the harness sets the parameters that usage names
 set -eu
-usage='wine-server.sh prefix=PREFIX wineserver=WINESERVER'
 . "$(dirname "$0")/lib/harness.sh"
 . "$lib/wine.sh"
 end_server "$prefix" "$wineserver"

@@ -17,7 +17,6 @@
 # CONFIG is the configuration under test, where the build has several.
 # shellcheck disable=SC2154 # the harness sets the parameters that usage names
 set -eu
-usage='zip.sh cmake=CMAKE cpack=CPACK zipinfo=ZIPINFO source=SOURCE-DIR build=BUILD-DIR [config=CONFIG] executable=EXECUTABLE version=VERSION [CONFIGURE-ARGUMENT...]'
 . "$(dirname "$0")/lib/harness.sh"
 . "$lib/source.sh"
 

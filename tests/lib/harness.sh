@@ -1,10 +1,15 @@
-# shellcheck shell=sh disable=SC2034,SC2154 # sourced: the script sets usage, and uses what this sets
+# shellcheck shell=sh disable=SC2034,SC2154 # sourced: its variables are used by what sources it
 # The harness, which every test script sources first, after `set -eu`:
 #
-#   usage='NAME.sh name=VALUE [other=VALUE] [OPERAND...]'
 #   . "$(dirname "$0")/lib/harness.sh"
 #
 # It gives the script:
+# - usage, its usage line, which its header gives, as a comment line that
+#   starts with its name, indented by three blanks, and goes on in the
+#   comment lines below it indented further:
+#
+#     #   NAME.sh name=VALUE [other=VALUE] [OPERAND...]
+#
 # - its parameters, each a variable set from a name=VALUE argument, given in
 #   any order before the operands, which are left in "$@"; one that usage
 #   puts in brackets may be left out, and is then empty. (shellcheck cannot
@@ -259,6 +264,13 @@ trap 'exit 129' HUP
 trap 'exit 130' INT
 trap 'exit 141' PIPE
 trap 'exit 143' TERM
+
+usage=$(awk -v name="${0##*/}" '
+	index($0, "#   " name) == 1 { line = substr($0, 5); found = 1; next }
+	found && /^#     +[^ ]/ { sub(/^# +/, ""); line = line " " $0; next }
+	found { exit }
+	END { print line }' "$0")
+[ -n "$usage" ] || framework_failure_ "${0##*/} has no usage line in its header"
 
 # The parameters: those that usage names as name=..., which may be left
 # out where they are in brackets.
