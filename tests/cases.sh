@@ -25,6 +25,7 @@ case $on in
 '') ;;
 wine)
 	[ -n "$prefix" ] || framework_failure_ "usage: $usage"
+	. "$lib/wine.sh"
 	platform=wine line_end='\r\n' program=$(wine_environment "$prefix")
 	;;
 *) framework_failure_ "usage: $usage" ;;

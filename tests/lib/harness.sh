@@ -112,34 +112,17 @@ ran_every_case() { grep -Eq '(^| )[1-9][0-9]* passed, 0 failed, 0 not run$' "$1"
 # - the directories where Debian installs the tools of root, such as chroot,
 #   after the caller's PATH, which leaves them out where it is a user's.
 # What runs the program under test: on this machine, cases.sh decides, row
-# by row. A program of another architecture, under qemu, and wine's, are
-# given no library that the caller preloads (LD_PRELOAD, as eatmydata and
-# faketime set it) or a loader path, foreign_variables: their loader cannot
-# load this machine's libraries, and says so on standard error. Nor is a
-# program whose system calls are judged, which must be its own. The
-# testbeds get nothing of the caller's environment (see lib/testbed.sh).
+# by row. A program of another architecture, under qemu (lib/qemu.sh), and
+# wine's (lib/wine.sh), are given no library that the caller preloads
+# (LD_PRELOAD, as eatmydata and faketime set it) or a loader path, as
+# foreign runs them: their loader cannot load this machine's libraries, and
+# says so on standard error. Nor is a program whose system calls are
+# judged, which must be its own. The testbeds get nothing of the caller's
+# environment (see lib/testbed.sh).
 export LC_ALL=C TZ=UTC0
 unset CMAKE_BUILD_TYPE CMAKE_CONFIGURATION_TYPES CMAKE_TOOLCHAIN_FILE
 export PATH="${PATH:+$PATH:}/usr/sbin:/sbin"
-foreign_variables='LD_PRELOAD LD_LIBRARY_PATH'
-# shellcheck disable=SC2086 # the names are words
-foreign=env$(printf ' -u %s' $foreign_variables)
-# wine_environment PREFIX: the words, quoted for eval, that give a run of
-# wine what it needs for PREFIX, and nothing of the caller's wine settings,
-# such as a WINEARCH that the prefix is not: no TMPDIR, under which Debian's
-# wine keeps the socket of the prefix's wineserver, as a run with another
-# would start a second server on the prefix (and Debian 13's wine aborts
-# where TMPDIR is set at all); a font cache, as where fontconfig finds none
-# writable, wine's own programs say so on standard error; no display, and a
-# runtime directory of its own, as where there is none, the Wayland library
-# of Debian 13's wine says so on the standard error of the program that
-# starts wine's own; and a UTF-8 locale, as wine finds no file on a path
-# beyond ASCII in any other.
-wine_environment() {
-	printf "%s -u TMPDIR -u DISPLAY -u WAYLAND_DISPLAY -u WINEARCH -u WINELOADER -u WINESERVER \
--u WINEDLLPATH -u WINEDLLOVERRIDES XDG_CACHE_HOME=%s XDG_RUNTIME_DIR=%s LC_ALL=C.UTF-8 WINEPREFIX=%s \
-WINEDEBUG=-all" "$foreign" "$(quote "$1-cache")" "$(quote "$1-runtime")" "$(quote "$1")"
-}
+foreign='env -u LD_PRELOAD -u LD_LIBRARY_PATH'
 # quote WORD: WORD quoted for the shell.
 quote() { printf "'%s'" "$(printf '%s' "$1" | sed "s/'/'\\\\''/g")"; }
 

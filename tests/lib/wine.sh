@@ -1,7 +1,23 @@
-# shellcheck shell=sh
-# Sourced by the scripts that make and end the wine prefix that the win32
-# cases run in, which runs wine in the environment that the harness gives
-# it (wine_environment).
+# shellcheck shell=sh disable=SC2154 # sourced after the harness, whose foreign it uses
+# Sourced by the scripts that run wine: those that make and end the wine
+# prefix that the win32 cases run in, and the cases.
+
+# wine_environment PREFIX: the words, quoted for eval, that give a run of
+# wine what it needs for PREFIX, and nothing of the caller's wine settings,
+# such as a WINEARCH that the prefix is not: no TMPDIR, under which Debian's
+# wine keeps the socket of the prefix's wineserver, as a run with another
+# would start a second server on the prefix (and Debian 13's wine aborts
+# where TMPDIR is set at all); a font cache, as where fontconfig finds none
+# writable, wine's own programs say so on standard error; no display, and a
+# runtime directory of its own, as where there is none, the Wayland library
+# of Debian 13's wine says so on the standard error of the program that
+# starts wine's own; and a UTF-8 locale, as wine finds no file on a path
+# beyond ASCII in any other.
+wine_environment() {
+	printf "%s -u TMPDIR -u DISPLAY -u WAYLAND_DISPLAY -u WINEARCH -u WINELOADER -u WINESERVER \
+-u WINEDLLPATH -u WINEDLLOVERRIDES XDG_CACHE_HOME=%s XDG_RUNTIME_DIR=%s LC_ALL=C.UTF-8 WINEPREFIX=%s \
+WINEDEBUG=-all" "$foreign" "$(quote "$1-cache")" "$(quote "$1-runtime")" "$(quote "$1")"
+}
 
 # socket_directory PREFIX: prints the directory of the socket of the
 # prefix's wineserver, where it exists: in /run/user/UID/wine where that
