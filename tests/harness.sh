@@ -95,6 +95,7 @@ expect 0      ''   'name= d other=c'      'pass_ "[$name][$other]$#"; Exit'     
 expect 1      ''   name=1                 'logged "$tmp/log" sh -c "echo said; exit 3" || fail_ "status $?"; Exit' 'said' 'FAIL: status 3'
 expect 0      ''   name=1                 'logged "$tmp/log" echo said; pass_ quiet; Exit' 'ok: quiet'
 expect 0      ''   name=1                 'cleanup_() { pass_ cleaned; }; test -d "$tmp"; Exit' 'ok: cleaned'
+expect 1      ''   name=1                 'sleep 60 & pass_ it; Exit'                 'ok: it' 'FAIL: it left running: sleep'
 
 # The usage line may go on in the lines below it, indented further; a
 # script whose header has none is at fault.

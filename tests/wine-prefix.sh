@@ -35,8 +35,10 @@ if emulated_32_bit; then
 else
 	wine=$wine32 windows=win32 described='32-bit Windows'
 fi
+# In a session of its own: the processes of the prefix that wine leaves
+# running, such as explorer.exe, are the server's, and end with it.
 if ! logged "$prefix.log" eval "$(wine_environment "$prefix") WINEARCH=$windows" \
-	"WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d' $(quote "$wine") wineboot --init"; then
+	"WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d' setsid $(quote "$wine") wineboot --init"; then
 	fatal_ "wine makes a prefix of $described in $prefix"
 fi
 made=yes

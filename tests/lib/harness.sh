@@ -167,7 +167,9 @@ fresh_directory() {
 # or wine to end on their own. So the script runs again, in a session of its
 # own, under this shell, which only waits: stopped by SIGHUP, SIGINT or
 # SIGTERM, it sends SIGTERM to the script and all that the script started,
-# waits for them to end, removes tmp and ends by the same signal. The
+# waits for them to end, removes tmp and ends by the same signal. Where the
+# script ends by itself and leaves anything that it started running, the
+# supervisor says what, fails the test and ends it all the same. The
 # scripts that the script starts run in its session, under none of their
 # own.
 if [ -z "${NEGATIVE_COUNT_SUPERVISED-}" ]; then
@@ -175,16 +177,16 @@ if [ -z "${NEGATIVE_COUNT_SUPERVISED-}" ]; then
 	tmp=$directory
 	export NEGATIVE_COUNT_SUPERVISED=yes
 	child='' stopped=''
-	# group_runs GROUP: whether a process of GROUP runs; a zombie, which
-	# init has yet to reap, does not.
-	group_runs() {
+	# group_left GROUP: prints the name of each process of GROUP that runs,
+	# and a blank after it; a zombie, which init has yet to reap, does not.
+	group_left() {
 		for stat in /proc/[0-9]*/stat; do
 			{ read -r line <"$stat"; } 2>/dev/null || continue
 			# shellcheck disable=SC2086 # the fields of the line, past the name
 			set -- "$1" ${line##*) }
-			[ "$4" != "$1" ] || [ "$2" = Z ] || return 0
+			name=${line%)*}
+			[ "$4" != "$1" ] || [ "$2" = Z ] || printf '%s ' "${name#*(}"
 		done
-		return 1
 	}
 	stop() {
 		stopped=$1
@@ -211,18 +213,27 @@ if [ -z "${NEGATIVE_COUNT_SUPERVISED-}" ]; then
 	status=0
 	wait "$child" || status=$?
 	if [ -n "$stopped" ]; then
-		# A trap cuts wait short: the script is waited for again, and what
-		# it started is given ten seconds to end.
+		# A trap cuts wait short: the script is waited for again.
 		while kill -0 "$child" 2>/dev/null; do
 			wait "$child" || :
 		done
-		waited=0
-		while group_runs "$child"; do
-			[ "$waited" -lt 100 ] || kill -KILL "-$child" 2>/dev/null || :
-			sleep 0.1
-			waited=$((waited + 1))
-		done
+	else
+		# Nothing that the script started outlives it, such as a runner of
+		# the program that a time limit ended without it: that fails it.
+		left=$(group_left "$child")
+		if [ -n "$left" ]; then
+			echo "FAIL: it left running: ${left% }"
+			[ "$status" != 0 ] && [ "$status" != 77 ] || status=1
+			kill -TERM "-$child" 2>/dev/null || :
+		fi
 	fi
+	# What it started is given ten seconds to end.
+	waited=0
+	while [ -n "$(group_left "$child")" ]; do
+		[ "$waited" -lt 100 ] || kill -KILL "-$child" 2>/dev/null || :
+		sleep 0.1
+		waited=$((waited + 1))
+	done
 	remove_tree "$tmp"
 	if [ -n "$stopped" ]; then
 		echo "FAIL: stopped by SIG$stopped" || :
