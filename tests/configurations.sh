@@ -6,6 +6,9 @@
 # in a directory of an unusual name where the build trees lie too; it must
 # be left as it was.
 #
+# The first tree that fails ends the test, as a program that hangs would
+# make each of them wait for its time limits.
+#
 # Each tree runs its own tests but those labelled configuration-independent,
 # which give the same whatever the configuration, and the test of the
 # harness, which the caller runs; and but these, which would see what was
@@ -53,8 +56,7 @@ for generator in 'Unix Makefiles' Ninja 'Ninja Multi-Config'; do
 	if ! logged "$tree.log" "$cmake" -S "$sources" -B "$tree" -G "$generator" \
 		${type:+-DCMAKE_BUILD_TYPE="$type"} ||
 		! logged "$tree.log" "$cmake" --build "$tree" ${type:+--config "$type"}; then
-		fail_ "$name: it does not build"
-		continue
+		fatal_ "$name: it does not build"
 	fi
 	left_out='' said=''
 	if cmp -s "$checked" "$built"; then
@@ -69,7 +71,7 @@ for generator in 'Unix Makefiles' Ninja 'Ninja Multi-Config'; do
 		pass_ "$name$said"
 		[ -n "$said" ] || checked=$built checked_as=$name
 	else
-		fail_ "$name$said"
+		fatal_ "$name$said"
 	fi
 done
 

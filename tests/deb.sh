@@ -23,6 +23,9 @@ set -eu
 . "$(dirname "$0")/lib/harness.sh"
 . "$lib/source.sh"
 . "$lib/debian-release.sh"
+# Run by a build of the package, it builds none inside it, which would run
+# it again, and so on for ever.
+[ -z "${NEGATIVE_COUNT_PACKAGE_BUILD-}" ] || skip_ 'a build of the package runs it, which builds no other inside itself'
 rm -rf "$output"
 
 # lintian_tags OUTPUT: the tags in OUTPUT, lintian's, that the packages do
