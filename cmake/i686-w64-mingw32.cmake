@@ -1,5 +1,5 @@
 # Cross-compiles for 32-bit x86 Windows with Debian's mingw-w64 toolchain,
-# package g++-mingw-w64-i686.
+# which sh tests/setup.sh installs.
 # Flags exported for this machine's compiler, as dpkg-buildflags gives them,
 # are none of this one's: -DCMAKE_CXX_FLAGS and -DCMAKE_EXE_LINKER_FLAGS give
 # it some.

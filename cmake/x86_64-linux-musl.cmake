@@ -1,4 +1,4 @@
-# Builds for x86-64 Linux against musl, Debian's musl-dev, with clang++,
+# Builds for x86-64 Linux against Debian's musl, with clang++,
 # libc++'s headers and lld: the static program of the release for x86-64,
 # whose start-up is a fraction of glibc's. GNU libstdc++'s headers are made
 # for glibc; the program takes nothing from a C++ library but its headers.
@@ -20,11 +20,9 @@ if(clang_path)
     set(libcxx_headers ${clang_bin}/../include/c++/v1)
     cmake_path(NORMAL_PATH libcxx_headers)
 endif()
-foreach(needed IN ITEMS "${musl}/libc.a;musl-dev" "${libcxx_headers}/__config;libc++-dev")
-    list(GET needed 0 file)
-    list(GET needed 1 package)
+foreach(file IN ITEMS ${musl}/libc.a ${libcxx_headers}/__config)
     if(NOT EXISTS ${file})
-        message(FATAL_ERROR "${file} not found: install clang and ${package}")
+        message(FATAL_ERROR "${file} not found: sh tests/setup.sh installs it")
     endif()
 endforeach()
 set(CMAKE_CXX_FLAGS_INIT "--start-no-unused-arguments -nostdlibinc --end-no-unused-arguments -isystem ${libcxx_headers} -isystem /usr/include/x86_64-linux-musl")

@@ -14,16 +14,15 @@
 set -eu
 . "$(dirname "$0")/lib/harness.sh"
 . "$lib/qemu.sh"
+. "$lib/build.sh"
 compiler=$gnu_type-g++
 program=$output/negative-count
 unset CXXFLAGS LDFLAGS
 set -- -G "$generator" -DCMAKE_SYSTEM_NAME=Linux -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_BUILD_TYPE=Release \
 	-DCMAKE_COMPILE_WARNING_AS_ERROR="$warnings_as_errors" -DNEGATIVE_COUNT_STATIC=ON
 
-if ! { logged "$tmp/log" "$cmake" -S "$source" -B "$output" -DBUILD_TESTING=OFF "$@" &&
-	logged "$tmp/log" "$cmake" --build "$output"; }; then
-	fatal_ "$architecture: the program builds with $compiler"
-fi
+configure_and_build "$architecture: the program builds with $compiler" "$tmp/log" "$output" '' \
+	-S "$source" -DBUILD_TESTING=OFF "$@"
 # Whether the C library has what a static program needs to be position-independent.
 pie=no
 ! grep -qx 'static_pie:INTERNAL=1' "$output/CMakeCache.txt" || pie=yes

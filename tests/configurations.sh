@@ -10,9 +10,8 @@
 # make each of them wait for its time limits.
 #
 # Each tree runs its own tests but those labelled configuration-independent,
-# which give the same whatever the configuration, and the test of the
-# harness, which the caller runs; and but these, which would see what was
-# seen already:
+# which give the same whatever the configuration, and but these, which would
+# see what was seen already:
 # - for a program of the same bytes as PROGRAM, the build under test's, or
 #   as one that passed in an earlier tree here, the tests of its bytes:
 #   memcheck, start-up, system-calls, libraries and reproducible;
@@ -53,11 +52,8 @@ for generator in 'Unix Makefiles' Ninja 'Ninja Multi-Config'; do
 	*) built=$tree/negative-count ;;
 	esac
 	name="$generator, ${type:-no build type}"
-	if ! logged "$tree.log" "$cmake" -S "$sources" -B "$tree" -G "$generator" \
-		${type:+-DCMAKE_BUILD_TYPE="$type"} ||
-		! logged "$tree.log" "$cmake" --build "$tree" ${type:+--config "$type"}; then
-		fatal_ "$name: it does not build"
-	fi
+	configure_and_build "$name: it builds" "$tree.log" "$tree" "$type" -S "$sources" -G "$generator" \
+		${type:+-DCMAKE_BUILD_TYPE="$type"}
 	left_out='' said=''
 	if cmp -s "$checked" "$built"; then
 		left_out='memcheck|start-up|system-calls|libraries|reproducible'
@@ -66,7 +62,7 @@ for generator in 'Unix Makefiles' Ninja 'Ninja Multi-Config'; do
 	[ -n "$first" ] || left_out="${left_out:+$left_out|}clang-tidy"
 	first=
 	if logged "$tree.log" "$ctest" --test-dir "$tree" ${type:+-C "$type"} --output-on-failure \
-		--no-tests=error -LE '^configuration-independent$' --fixture-exclude-setup '^harness$' \
+		--no-tests=error -LE '^configuration-independent$' \
 		${left_out:+-E "^($left_out)\$"}; then
 		pass_ "$name$said"
 		[ -n "$said" ] || checked=$built checked_as=$name

@@ -10,18 +10,17 @@
 # shellcheck disable=SC2154 # the harness sets the parameters that usage names
 set -eu
 . "$(dirname "$0")/lib/harness.sh"
+. "$lib/build.sh"
 
 conditions=
 if [ "$("$gxx" -dumpversion | cut -d . -f 1)" -ge 14 ]; then
 	conditions=--conditions
 fi
 build=$tmp/build
-if ! { logged "$tmp/log" "$cmake" -S "$source" -B "$build" -G "$generator" -DCMAKE_CXX_COMPILER="$gxx" \
-	-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="--coverage${conditions:+ -fcondition-coverage}" \
-	-DCMAKE_EXE_LINKER_FLAGS=--coverage -DBUILD_TESTING=OFF &&
-	logged "$tmp/log" "$cmake" --build "$build" --config Debug; }; then
-	fatal_ "the program builds with $gxx --coverage"
-fi
+configure_and_build "the program builds with $gxx --coverage" "$tmp/log" "$build" Debug -S "$source" \
+	-G "$generator" -DCMAKE_CXX_COMPILER="$gxx" -DCMAKE_BUILD_TYPE=Debug \
+	-DCMAKE_CXX_FLAGS="--coverage${conditions:+ -fcondition-coverage}" -DCMAKE_EXE_LINKER_FLAGS=--coverage \
+	-DBUILD_TESTING=OFF
 program=$(find "$build" -name negative-count -type f)
 logged "$tmp/cases" sh "$tests/cases.sh" "$program" ||
 	fatal_ 'the cases pass on the program built for coverage'

@@ -8,16 +8,16 @@
 # in the source tree, and has the fields it should; its program has the
 # protections of Debian's hardening flags, passes the cases, needs no
 # library but the C library, makes no system call that it has no need of,
-# and starts at no more than 1.05 times the instructions of /bin/true. The
-# first build's packages, and the tree it built them in, negative-count, are
-# left in OUTPUT-DIR, and nothing of an earlier run's.
+# and starts at no more than PERCENT percent of the instructions of
+# /bin/true. The first build's packages, and the tree it built them in,
+# negative-count, are left in OUTPUT-DIR, and nothing of an earlier run's.
 #
 # The packages are built as Debian's builders build them, with none of the
 # caller's environment: no compiler or linker flags exported for other
 # builds, and no other options.
 #
 #   deb.sh source=SOURCE-DIR build=BUILD-DIR version=VERSION valgrind=VALGRIND strace=STRACE
-#       readelf=READELF output=OUTPUT-DIR
+#       readelf=READELF percent=PERCENT output=OUTPUT-DIR
 # shellcheck disable=SC2154 # the harness sets the parameters that usage names
 set -eu
 . "$(dirname "$0")/lib/harness.sh"
@@ -167,8 +167,8 @@ check 'the packaged program passes the cases' sh "$tests/cases.sh" "$program"
 check 'it needs no library but the C library' sh "$tests/libraries.sh" readelf="$readelf" program="$program"
 check 'it makes no system call that it has no need of' sh "$tests/system-calls.sh" strace="$strace" \
 	program="$program"
-check 'it starts at no more than 1.05 times the instructions of /bin/true' \
-	sh "$tests/start-up.sh" valgrind="$valgrind" program="$program"
+check "it starts at no more than $percent percent of the instructions of /bin/true" \
+	sh "$tests/start-up.sh" valgrind="$valgrind" percent="$percent" program="$program"
 
 mkdir "$output"
 mv "$packages"/negative-count "$packages"/negative-count[_-]* "$output"

@@ -9,6 +9,14 @@
 set -eu
 tests=$(cd "$(dirname "$0")" && pwd)
 
+# The tests that a test runs in a build tree of its own, as configurations.*
+# and preset.* do, and those that a build of the package runs, take the
+# harness as tested, by the run that they are part of.
+if [ -n "${NEGATIVE_COUNT_SUPERVISED-}${NEGATIVE_COUNT_PACKAGE_BUILD-}" ]; then
+	echo 'ok: the harness, tested by the run of the tests that this one is part of'
+	exit 0
+fi
+
 # The work lies in a directory that the harness's own runs take for one of
 # theirs, held as theirs are: the next run removes it, should a stop leave
 # it. The test scripts below make theirs in it.

@@ -1,21 +1,19 @@
 #!/bin/sh
 # Configures, builds and tests PRESET, another of the project's presets, as
 # `cmake --workflow --preset PRESET` does, in a build tree of its own,
-# BUILD-DIR, but for the test of the harness, which the caller runs: so that
-# one run of ctest runs the tests of every preset, side by side. A test of
+# BUILD-DIR: so that one run of ctest runs the tests of every preset, side
+# by side. A test of
 # PRESET that cannot run here makes this one not run.
 #
 #   preset.sh cmake=CMAKE ctest=CTEST source=SOURCE-DIR output=BUILD-DIR preset=PRESET
 # shellcheck disable=SC2154 # the harness sets the parameters that usage names
 set -eu
 . "$(dirname "$0")/lib/harness.sh"
+. "$lib/build.sh"
 
-if ! { logged "$tmp/log" "$cmake" -S "$source" --preset "$preset" -B "$output" &&
-	logged "$tmp/log" "$cmake" --build "$output"; }; then
-	fatal_ "the $preset preset configures and builds"
-fi
-if logged "$tmp/log" "$ctest" --test-dir "$output" --output-on-failure --no-tests=error -j 2 \
-	--exclude-regex '^harness$' --fixture-exclude-setup '^harness$'; then
+configure_and_build "the $preset preset configures and builds" "$tmp/log" "$output" '' \
+	-S "$source" --preset "$preset"
+if logged "$tmp/log" "$ctest" --test-dir "$output" --output-on-failure --no-tests=error -j 2; then
 	pass_ "the tests of the $preset preset pass"
 else
 	fail_ "the tests of the $preset preset pass"

@@ -95,11 +95,10 @@ cp -r "$packages" "$copies/packages"
 cp "$zip" "$copies/${zip##*/}"
 touch -d '+1 year' "$copies"/programs/* "$copies"/packages/* "$copies"/*.zip
 [ -n "$another_user" ] || not_run_ 'a gathering by another user' "$no_other_user"
-# shellcheck disable=SC2086 # another_user is a command's words, or none
-if ! (umask 077 && logged "$tmp/log" $another_user "$faketime" -f '+1y' sh "$lib/gather-release.sh" \
-	"$copies/release" "$version" "$copies/source" "$copies/${zip##*/}" "$copies/packages" "$@"); then
+if ! logged "$tmp/log" as_another "$faketime" -f '+1y' sh "$lib/gather-release.sh" \
+	"$copies/release" "$version" "$copies/source" "$copies/${zip##*/}" "$copies/packages" "$@"; then
 	fatal_ 'a second gathering gathers'
 fi
-check "a second gathering${another_user:+, by another user,} from copies of another time, under umask 077 and a clock a year ahead, gives the same bytes" \
+check "a second gathering, $another, from copies of another time, with a clock a year ahead, gives the same bytes" \
 	diff -r "$output" "$copies/release"
 Exit

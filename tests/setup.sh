@@ -15,18 +15,17 @@ set -eu
 . "$(dirname "$0")/lib/harness.sh"
 
 setting_up=${1:-tests}
-packages='cmake g++ make'
 case $setting_up in
-build) ;;
-tests) packages="$packages ninja-build valgrind strace bsdutils clang-tidy clang-format cppcheck
-	build-essential dpkg-dev debhelper lintian devscripts licensecheck man-db shellcheck autopkgtest mmdebstrap
-	uidmap sbuild iproute2 qemu-user g++-mingw-w64-i686 wine wine64 wine32:i386 strip-nondeterminism
-	unzip faketime" ;;
+build | tests) ;;
 *)
 	echo "usage: $usage" >&2
 	exit 2
 	;;
 esac
+# The packages of the tools that tests/tools lists for the build, and for
+# the tests where they are set up too.
+packages=$(awk -v setting_up="$setting_up" '/^(build|tests) / && ($1 == "build" || setting_up == "tests") {
+	print $4 }' "$tests/tools" | sort -u | paste -sd ' ' -)
 # Debian packages clang's sanitizer runtime apart from clang: the tests need
 # it where the compiler that the build takes, as CXX names it or as c++, is
 # a clang.
@@ -35,15 +34,9 @@ if [ "$setting_up" = tests ] && "$compiler" --version 2>/dev/null | grep -q clan
 	clang_version=$("$compiler" -dumpversion)
 	packages="$packages libclang-rt-${clang_version%%.*}-dev"
 fi
-# The release's static program for x86-64 is built against musl, with clang,
-# libc++'s headers and lld, on a machine of that architecture.
-if [ "$setting_up" = tests ] && [ "$(dpkg --print-architecture 2>/dev/null)" = amd64 ]; then
-	packages="$packages clang lld libc++-dev musl-dev"
-fi
 this_command="sh tests/setup.sh${1:+ $1}"
 . "$lib/machine-lock.sh"
 . "$lib/subordinate-ids.sh"
-wine32=/usr/lib/wine/wine
 
 # missing PACKAGE...: prints those of the packages that are not installed.
 missing() {

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Counts, with callgrind, the instructions of a run of PROGRAM and of one of
 # /bin/true, which does nothing, and checks that the program takes at most
-# PERCENT percent of as many, 105 unless given: its own work is nothing
+# PERCENT percent of as many: its own work is nothing
 # beside the start-up of the loader and the C library, so that a library
 # loaded without need, or work done before or after main, shows. A static
 # program, with no loader to run, is held to a far smaller PERCENT. Both run
@@ -9,7 +9,7 @@
 # the program's, and without valgrind's gdbserver, whose pipes in /tmp
 # outlive a run that is killed.
 #
-#   start-up.sh valgrind=VALGRIND [percent=PERCENT] program=PROGRAM
+#   start-up.sh valgrind=VALGRIND percent=PERCENT program=PROGRAM
 # shellcheck disable=SC2154 # the harness sets the parameters that usage names
 set -eu
 . "$(dirname "$0")/lib/harness.sh"
@@ -25,7 +25,7 @@ instructions() {
 	sed 's/^/  /' "$tmp/callgrind" >&2
 	return 1
 }
-case ${percent:=105} in
+case $percent in
 '' | *[!0-9]*) framework_failure_ 'start-up.sh: the percent must be a whole number' ;;
 esac
 if baseline=$(instructions /bin/true) && cost=$(instructions "$program"); then

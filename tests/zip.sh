@@ -99,11 +99,10 @@ check 'in a copy with no git history, every entry has the time of the latest deb
 copied_executable=$copy/build/${executable#"$build"/}
 later=$(($(date +%s) + 366 * 24 * 60 * 60))
 touch -d "@$later" "$copied_executable" "$copy/build/README.txt" "$copy/build/LICENSE.txt"
-# shellcheck disable=SC2086 # another_user is a command's words, or none
-(umask 077 && TZ=JST-9 pack "$copy/build" copy-second $another_user)
+TZ=JST-9 pack "$copy/build" copy-second as_another
 check 'the second pack took the executable of a year ahead, not one built again' \
 	test "$(stat -c %Y "$copied_executable")" = "$later"
-check "a second pack${another_user:+, by another user,} under umask 077, in another time zone, from files of another time, gives the same bytes" \
+check "a second pack, $another, in another time zone, from files of another time, gives the same bytes" \
 	cmp "$tmp/copy-first.zip" "$tmp/copy-second.zip"
 [ "$failed" = 1 ] || mv "$tmp/first.zip" "$build/$packed_as"
 Exit

@@ -2,6 +2,8 @@
 # Sourced by setup.sh, last: where this machine's kernel runs no 32-bit
 # programs, has root set it up for wine's to run all the same.
 . "$lib/debian-release.sh"
+# Wine's 32-bit loader, which tests/tools names.
+wine32=$(awk '$2 == "WINE32" { print $3 }' "$tests/tools")
 
 # A kernel booted without 32-bit support refuses wine's 32-bit programs;
 # binfmt_misc then hands them to qemu-i386. Under a qemu older than 10, wine

@@ -1,5 +1,6 @@
 # shellcheck shell=sh disable=SC2034,SC2154 # sourced: its variables are set and used by what sources it
 # Sourced by the test scripts that work on a copy of the source tree.
+. "$lib/build.sh"
 
 # The copies lie in a directory of this name, with a space, a quote and a
 # letter beyond ASCII, as a user's directories may have: a build or a tool
@@ -25,17 +26,23 @@ build_copy() {
 	_target=$1
 	shift
 	copy_source "$source" "$build" "$_target/source"
-	if ! { logged "$_target/log" "$cmake" -S "$_target/source" -B "$_target/build" -DBUILD_TESTING=OFF "$@" &&
-		logged "$_target/log" "$cmake" --build "$_target/build" ${config:+--config "$config"}; }; then
-		fatal_ "a copy of the source tree builds in $_target"
-	fi
+	configure_and_build "a copy of the source tree builds in $_target" "$_target/log" "$_target/build" "$config" \
+		-S "$_target/source" -DBUILD_TESTING=OFF "$@"
 }
 
-# another_user: the words of a command that runs the rest of its line as
-# another user, 4242, in a user namespace; none, with why in no_other_user,
-# where this machine makes no user namespace.
+# as_another COMMAND...: runs COMMAND as someone else would make again what
+# this user made, to show that neither matters to the bytes: under umask
+# 077, and as another user, 4242, in a user namespace, where this machine
+# makes one (another_user, the words of that command); where it makes none,
+# no_other_user says why. another says which, in a check's words.
 another_user='unshare --user --map-user=4242 --map-group=4242'
-if ! no_other_user=$($another_user true 2>&1); then
+if no_other_user=$($another_user true 2>&1); then
+	another='by another user, under umask 077'
+else
 	no_other_user="this machine makes no user namespace ($no_other_user)"
-	another_user=
+	another_user='' another='under umask 077'
 fi
+as_another() {
+	# shellcheck disable=SC2086 # another_user is a command's words, or none
+	(umask 077 && $another_user "$@")
+}
