@@ -10,8 +10,8 @@
 # make each of them wait for its time limits.
 #
 # Each tree runs its own tests but those labelled configuration-independent,
-# which give the same whatever the configuration, and but these, which would
-# see what was seen already:
+# which give the same whatever the configuration, and these, which would see
+# what was seen already:
 # - for a program of the same bytes as PROGRAM, the build under test's, or
 #   as one that passed in an earlier tree here, the tests of its bytes:
 #   memcheck, start-up, system-calls, libraries and reproducible;

@@ -10,10 +10,11 @@ set -eu
 tests=$(cd "$(dirname "$0")" && pwd)
 
 # The tests that a test runs in a build tree of its own, as configurations.*
-# and preset.* do, and those that a build of the package runs, take the
-# harness as tested, by the run that they are part of.
+# and preset.* do, take the harness as tested by the run that they are part
+# of; so do those that a build of the package runs, as the project's own
+# runs test it.
 if [ -n "${NEGATIVE_COUNT_SUPERVISED-}${NEGATIVE_COUNT_PACKAGE_BUILD-}" ]; then
-	echo 'ok: the harness, tested by the run of the tests that this one is part of'
+	echo 'ok: the harness, tested by the project'"'"'s own run of the tests'
 	exit 0
 fi
 

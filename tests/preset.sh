@@ -2,8 +2,7 @@
 # Configures, builds and tests PRESET, another of the project's presets, as
 # `cmake --workflow --preset PRESET` does, in a build tree of its own,
 # BUILD-DIR: so that one run of ctest runs the tests of every preset, side
-# by side. A test of
-# PRESET that cannot run here makes this one not run.
+# by side. A test of PRESET that cannot run here makes this one not run.
 #
 #   preset.sh cmake=CMAKE ctest=CTEST source=SOURCE-DIR output=BUILD-DIR preset=PRESET
 # shellcheck disable=SC2154 # the harness sets the parameters that usage names

@@ -179,14 +179,16 @@ if [ -z "${NEGATIVE_COUNT_SUPERVISED-}" ]; then
 	child='' stopped=''
 	# group_left GROUP: prints the name of each process of GROUP that runs,
 	# and a blank after it; a zombie, which init has yet to reap, does not.
+	# Where no process of GROUP is left, kill says so, and no process is read.
 	group_left() {
-		for stat in /proc/[0-9]*/stat; do
-			{ read -r line <"$stat"; } 2>/dev/null || continue
-			# shellcheck disable=SC2086 # the fields of the line, past the name
-			set -- "$1" ${line##*) }
-			name=${line%)*}
-			[ "$4" != "$1" ] || [ "$2" = Z ] || printf '%s ' "${name#*(}"
-		done
+		kill -0 "-$1" 2>/dev/null || return 0
+		cat /proc/[0-9]*/stat 2>/dev/null | awk -v group="$1" '{
+			name = $0
+			sub(/^[^(]*[(]/, "", name)
+			sub(/[)][^)]*$/, "", name)
+			sub(/^.*[)] /, "")
+			if ($3 == group && $1 != "Z") printf "%s ", name
+		}'
 	}
 	stop() {
 		stopped=$1
@@ -196,12 +198,12 @@ if [ -z "${NEGATIVE_COUNT_SUPERVISED-}" ]; then
 		# shellcheck disable=SC2064 # the signal is the loop's
 		trap "stop $signal" "$signal"
 	done
-	# A command run in the background reads /dev/null, unless told otherwise.
 	# Run by sh -x, the script is traced too.
 	case $- in
 	*x*) trace=-x ;;
 	*) trace= ;;
 	esac
+	# A command run in the background reads /dev/null, unless told otherwise.
 	exec 4<&0
 	# shellcheck disable=SC2086 # trace is an option, or none
 	setsid sh $trace "$0" --supervised "$tmp" "$@" <&4 4<&- &
@@ -217,6 +219,7 @@ if [ -z "${NEGATIVE_COUNT_SUPERVISED-}" ]; then
 		while kill -0 "$child" 2>/dev/null; do
 			wait "$child" || :
 		done
+		left=$(group_left "$child")
 	else
 		# Nothing that the script started outlives it, such as a runner of
 		# the program that a time limit ended without it: that fails it.
@@ -229,10 +232,11 @@ if [ -z "${NEGATIVE_COUNT_SUPERVISED-}" ]; then
 	fi
 	# What it started is given ten seconds to end.
 	waited=0
-	while [ -n "$(group_left "$child")" ]; do
+	while [ -n "$left" ]; do
 		[ "$waited" -lt 100 ] || kill -KILL "-$child" 2>/dev/null || :
 		sleep 0.1
 		waited=$((waited + 1))
+		left=$(group_left "$child")
 	done
 	remove_tree "$tmp"
 	if [ -n "$stopped" ]; then
