@@ -15,11 +15,18 @@
 # - for a program of the same bytes as PROGRAM, the build under test's, or
 #   as one that passed in an earlier tree here, the tests of its bytes:
 #   memcheck, start-up, system-calls, libraries and reproducible;
+# - for a program of the same code, its bytes but for its debug information
+#   and build ID, as the program of another build type that passed the
+#   tests of its bytes in this run, whose code's checksum RECORDED holds,
+#   those tests but reproducible, which reads the debug information too;
+#   RECORD is where the checksum of the code of the first program here that
+#   passes them is written, for such a test;
 # - past the first tree, clang-tidy, which reads the compile commands: the
 #   generators give them alike, and a multi-config tree's hold every build
 #   type's, which the other configurations.* tests check.
 #
-#   configurations.sh cmake=CMAKE ctest=CTEST source=SOURCE-DIR build=BUILD-DIR program=PROGRAM type=TYPE
+#   configurations.sh cmake=CMAKE ctest=CTEST objcopy=OBJCOPY source=SOURCE-DIR build=BUILD-DIR
+#       program=PROGRAM type=TYPE [record=RECORD] [recorded=RECORDED]
 # shellcheck disable=SC2154 # the harness sets the parameters that usage names
 set -eu
 . "$(dirname "$0")/lib/harness.sh"
@@ -35,6 +42,12 @@ sources=$place/source
 copy_source "$source" "$build" "$sources"
 chmod -R a-w "$sources"
 listing "$sources" >"$tmp/sources-before"
+
+# code PROGRAM: the checksum of what of PROGRAM runs.
+code() {
+	"$objcopy" --strip-debug --remove-section=.note.gnu.build-id "$1" "$tmp/code" && cksum <"$tmp/code"
+}
+[ -z "$record" ] || rm -f "$record"
 
 checked=$program checked_as='the build under test'
 first=yes
@@ -58,6 +71,9 @@ for generator in 'Unix Makefiles' Ninja 'Ninja Multi-Config'; do
 	if cmp -s "$checked" "$built"; then
 		left_out='memcheck|start-up|system-calls|libraries|reproducible'
 		said=" (the same bytes as $checked_as)"
+	elif [ -f "$recorded" ] && [ "$(code "$built")" = "$(cat "$recorded")" ]; then
+		left_out='memcheck|start-up|system-calls|libraries'
+		said=' (the same code as a program of another build type, which passed the tests of its bytes)'
 	fi
 	[ -n "$first" ] || left_out="${left_out:+$left_out|}clang-tidy"
 	first=
@@ -65,7 +81,10 @@ for generator in 'Unix Makefiles' Ninja 'Ninja Multi-Config'; do
 		--no-tests=error -LE '^configuration-independent$' \
 		${left_out:+-E "^($left_out)\$"}; then
 		pass_ "$name$said"
-		[ -n "$said" ] || checked=$built checked_as=$name
+		if [ -z "$said" ]; then
+			checked=$built checked_as=$name
+			[ -z "$record" ] || [ -f "$record" ] || code "$built" >"$record"
+		fi
 	else
 		fatal_ "$name$said"
 	fi
