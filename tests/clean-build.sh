@@ -26,11 +26,8 @@ reason=$(testbed_why_not)
 [ -z "$reason" ] || skip_ "$reason"
 
 start_work
-copy_source "$source" "$build" "$work/source/negative-count"
-(cd "$work/source" && logged "$work/source.log" in_testbed_environment dpkg-source --build negative-count) ||
-	fatal_ 'dpkg-source makes the source package'
-dsc=$(echo "$work/source/"*.dsc)
-use_build_tarball "$dsc"
+make_source_package "$source" "$build"
+use_build_tarball "$source_package"
 # sbuild reads no configuration of the caller's, such as a ~/.sbuildrc that
 # has it run lintian or autopkgtest too: its own is Perl, which must end
 # true.

@@ -4,30 +4,36 @@
 # namespace, where autopkgtest and sbuild install what they need, never on
 # this machine, so that anyone with subordinate ids may run them.
 #
-# The tarball is kept where sbuild keeps its own, in
+# The tarballs are kept where sbuild keeps its own, in
 # ${XDG_CACHE_HOME:-~/.cache}/sbuild, for sbuild and autopkgtest alike (the
-# user's home from the password file where HOME is not set);
-# where there is none, mmdebstrap makes it, from the mirror that apt uses
-# here, with what Debian's builders have: the essential packages,
-# build-essential and apt.
+# user's home from the password file where HOME is not set). Where one is
+# missing, it is made (see make_tarballs): the base, by mmdebstrap from the
+# mirror that apt uses here, with what Debian's builders have, the essential
+# packages, build-essential and apt; the others from the base.
 #
-# Each run works in a directory of /tmp, work, that it removes when it ends,
-# however it ends; what a run that could not do so left (SIGKILL, a power
-# cut), a testbed or an unfinished tarball, the next run removes, saying so.
-# It defines the script's cleanup_.
+# Each run works in a directory of its own, work (see start_work), that it
+# removes when it ends, however it ends; what a run that could not do so
+# left (SIGKILL, a power cut), a testbed or unfinished tarballs, the next
+# run removes, saying so. It defines the script's cleanup_.
 #
 # testbed_why_not: says what keeps a testbed from running here, if anything;
 # it alone needs no harness (see why-no-testbed.sh).
 # start_work: makes work.
-# use_tarball: sets tarball to the tarball, made if need be, and link to a
-# link to it in work, for the runners.
-# use_build_tarball DSC: the same, for a tarball that holds what sbuild
-# installs to build DSC, a source package, for host where that is set: its
-# build dependencies, and for host, Debian's cross toolchain,
+# make_source_package SOURCE-DIR BUILD-DIR: sets source_package to the .dsc
+# of the source package of a copy of SOURCE-DIR (see copy_source, which the
+# caller sources), made in work/source.
+# tarball_for DSC HOST: the tarball that holds what sbuild installs to build
+# DSC, a source package, for HOST, or natively where HOST is empty: its
+# build dependencies, and for HOST, Debian's cross toolchain,
 # crossbuild-essential-<host>, and its C and C++ libraries; sbuild would
-# otherwise install them at every build, in most of the build's time. The
-# tarball's name has a checksum of DSC's Build-Depends and Build-Conflicts:
-# a package that names others, one left out, gets a tarball of its own.
+# otherwise install them at every build, in most of the build's time. Its
+# name has a checksum of DSC's Build-Depends and Build-Conflicts: a package
+# that names others, one left out, gets a tarball of its own.
+# make_tarballs DSC [HOST...]: makes the base, and for DSC, the tarball for
+# each HOST, where they are missing.
+# use_tarball: sets tarball to the base, made if need be, and link to a
+# link to it in work, for the runners.
+# use_build_tarball DSC: the same, for the tarball for DSC and host.
 # in_testbed_environment COMMAND...: runs COMMAND, dpkg-source, mmdebstrap,
 # sbuild or autopkgtest, in the environment that they are given, below.
 # The testbed's own users must read what it is made of, whatever the
@@ -38,7 +44,7 @@ umask 022
 
 home=${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}
 cache=${XDG_CACHE_HOME:-$home/.cache}/sbuild
-name=$release-$architecture dsc=''
+base=$cache/$release-$architecture.tar
 
 # can_make DIRECTORY: whether this user may write in DIRECTORY, or make it.
 can_make() {
@@ -98,76 +104,13 @@ remove() {
 	fi
 }
 
-# What this run made, removed when it ends, however it ends.
+# What this run made, removed when it ends, however it ends: once the
+# tarballs being made, which a stop ends too, have ended.
 partial='' work=''
 cleanup_() {
+	wait
 	[ -z "$partial" ] || remove "$partial"
 	[ -z "$work" ] || remove "$work"
-}
-
-# make_tarball: makes the tarball, written beside where it goes under
-# another name and renamed into place whole. A tarball of build
-# dependencies replaces the others of its kind.
-make_tarball() {
-	# Under the lock on the cache, no other run makes a tarball: one that is
-	# there unfinished is a stopped run's. (fresh_directory's own lock on
-	# the cache would wait for this one.)
-	for left in "$cache/$release-$architecture"*.partial-*; do
-		[ -d "$left" ] || continue
-		echo "removing $left, a tarball that a stopped run left unfinished"
-		remove "$left"
-	done
-	partial=$(mktemp -d "$cache/$name.partial-XXXXXX")
-	mirror=$(release_mirror)
-	echo "making $tarball, a system of $release for the testbeds${dsc:+ with what ${dsc##*/} needs to build}" \
-		"${host:+for $host }with mmdebstrap from" \
-		"${mirror:-its own default mirror, as apt here has none for $release}"
-	# The apt that mmdebstrap runs reaches the mirror as apt does here: by
-	# the same proxies, taking an expired Release file where apt takes one.
-	set --
-	while IFS= read -r option; do
-		[ -z "$option" ] || set -- "$@" --aptopt="$option"
-	done <<OPTIONS
-$(apt-config dump Acquire::Check-Valid-Until Acquire::http::Proxy Acquire::https::Proxy)
-OPTIONS
-	# What sbuild installs besides the build dependencies: fakeroot, and for
-	# a cross build, the cross toolchain and the host's C and C++ libraries.
-	# Where apt cannot install the build dependencies, as where the package
-	# names one that the release lacks, the tarball is made without them:
-	# sbuild then tries, and its build fails, saying why.
-	if [ -n "$dsc" ]; then
-		set -- "$@" --include=fakeroot${host:+,crossbuild-essential-$host} \
-			${host:+--architectures="$architecture,$host"} \
-			--customize-hook="upload $dsc /tmp/build-depends.dsc" \
-			--customize-hook="chroot \"\$1\" apt-get build-dep -y --no-install-recommends${host:+ -a $host -P cross,nocheck} /tmp/build-depends.dsc || :" \
-			${host:+--customize-hook="chroot \"\$1\" apt-get satisfy -y --no-install-recommends 'libc-dev:$host, libstdc++-dev:$host'"} \
-			--customize-hook='rm "$1/tmp/build-depends.dsc"'
-	fi
-	# mmdebstrap gives apt a descriptor by its number, which the shell that
-	# apt hands it to reads as one digit: it gets none of this script's. The
-	# testbed keeps no package lists, so what the package's own tests depend
-	# on is in it already: bsdutils, for script(1), is essential no more
-	# after Debian 12.
-	mkdir -m 1777 "$work/mmdebstrap"
-	if ! in_testbed_environment env TMPDIR="$work/mmdebstrap" mmdebstrap --mode=unshare --variant=buildd \
-		--include=apt-utils,bsdutils "$@" "$release" "$partial/tarball.tar" ${mirror:+"$mirror"} \
-		>"$work/mmdebstrap.log" 2>&1 7<&- 8<&- 9<&-; then
-		cat "$work/mmdebstrap.log"
-		skip_ "mmdebstrap could not make $tarball, as it says above"
-	fi
-	mv "$partial/tarball.tar" "$tarball"
-	remove "$partial"
-	partial=
-	# It replaces those of other build dependencies, and for host, the
-	# tarball of the cross toolchain alone, which earlier tests made.
-	if [ -n "$dsc" ]; then
-		for old in "$cache/${name%-*}"-*.tar ${host:+"$cache/$release-$architecture-cross-$host.tar"}; do
-			if [ "$old" != "$tarball" ] && [ -f "$old" ]; then
-				echo "removing $old, which it replaces"
-				rm -f "$old"
-			fi
-		done
-	fi
 }
 
 # The runners get the caller's PATH and proxies, and nothing else of the
@@ -181,40 +124,144 @@ in_testbed_environment() {
 		${https_proxy+https_proxy="$https_proxy"} ${no_proxy+no_proxy="$no_proxy"} "$@"
 }
 
-# start_work: the run's work lies in a directory of /tmp (see the harness's
-# fresh_directory). Not in TMPDIR: autopkgtest and sbuild take the testbed's
-# path apart at white space, and mmdebstrap builds its system as a
-# subordinate user, who must reach it there.
+# start_work: the run's work lies in a directory of its own (see the
+# harness's fresh_directory) in /dev/shm, a file system in memory, where it
+# has room for the testbeds of a run and of another at once, 4 GB, so that
+# unpacking, installing and packing a system waits on no disk; else in
+# /tmp. Not in TMPDIR: autopkgtest and sbuild take the testbed's path apart
+# at white space, and mmdebstrap builds its system as a subordinate user,
+# who must reach it there.
 start_work() {
-	fresh_directory /tmp/negative-count-testbed 8 remove
+	room=$(df -Pk /dev/shm 2>/dev/null | awk 'NR == 2 { print $4 }') || :
+	place=/tmp
+	[ "${room:-0}" -lt 4000000 ] || place=/dev/shm
+	fresh_directory "$place/negative-count-testbed" 8 remove
 	work=$directory
 	chmod 755 "$work"
 	mkdir "$work/home"
 }
 
+make_source_package() {
+	copy_source "$1" "$2" "$work/source/negative-count"
+	(cd "$work/source" && logged "$work/source.log" in_testbed_environment dpkg-source --build negative-count) ||
+		fatal_ 'dpkg-source makes the source package'
+	source_package=$(echo "$work/source/"*.dsc)
+}
+
+tarball_for() {
+	echo "$cache/$release-$architecture${2:+-cross-$2}-build-depends-$(grep -E '^Build-(Depends|Conflicts)' "$1" |
+		cksum | cut -d ' ' -f 1).tar"
+}
 use_tarball() {
-	dsc='' name=$release-$architecture
+	tarball=$base
+	[ -f "$tarball" ] || make_tarballs ''
 	link_tarball
 }
 use_build_tarball() {
-	dsc=$1 host=${host-}
-	name=$release-$architecture${host:+-cross-$host}-build-depends-$(grep -E '^Build-(Depends|Conflicts)' "$dsc" |
-		cksum | cut -d ' ' -f 1)
+	tarball=$(tarball_for "$1" "${host-}")
+	[ -f "$tarball" ] || make_tarballs "$1" "${host-}"
+	dsc=$1
 	link_tarball
 }
-# link_tarball: the tarball of name, made if need be, and its link.
+# link_tarball: a link to tarball in work, link: the runners take the
+# tarball's path apart at white space.
 link_tarball() {
-	tarball=$cache/$name.tar
-	if [ ! -f "$tarball" ]; then
-		can_make "$cache" || skip_ "there is no $tarball; $(cannot_make_tarball)"
-		mkdir -p "$cache"
-		exec 7<"$cache"
-		lock 7 "waiting for another run to make a tarball of $release in $cache"
-		[ -f "$tarball" ] || make_tarball
-		exec 7<&-
-	fi
-	# The runners take the tarball's path apart at white space: they get
-	# one in the run's directory, link.
 	link=$work/${tarball##*/}
 	ln -s "$tarball" "$link"
+}
+
+# make_tarballs DSC [HOST...]: makes the base, base, where it is missing,
+# and where DSC is given, for each HOST, or natively for an empty one, the
+# tarball that holds what sbuild installs to build DSC, where it is
+# missing: from the base, rather than from the mirror again, all at once
+# (see install-build-depends.sh). Each is written beside where it goes
+# under another name, and renamed into place whole. A tarball of build
+# dependencies replaces the others of its kind.
+make_tarballs() {
+	dsc=$1
+	shift
+	can_make "$cache" || skip_ "there is no $tarball; $(cannot_make_tarball)"
+	mkdir -p "$cache"
+	exec 7<"$cache"
+	lock 7 "waiting for another run to make the tarballs of $release in $cache"
+	# Under the lock on the cache, no other run makes a tarball: one that is
+	# there unfinished is a stopped run's. (fresh_directory's own lock on
+	# the cache would wait for this one.)
+	for left in "$cache/$release-$architecture"*.partial-*; do
+		[ -d "$left" ] || continue
+		echo "removing $left, which a stopped run left unfinished"
+		remove "$left"
+	done
+	partial=$(mktemp -d "$cache/$release-$architecture.partial-XXXXXX")
+	# mmdebstrap's root is a subordinate user, who must write there too.
+	mkdir -m 1777 "$work/mmdebstrap" "$work/packages"
+	# What Debian's builders have, and what the package's own tests depend
+	# on: the testbed keeps no package lists, and bsdutils, for script(1),
+	# is essential no more after Debian 12.
+	[ -f "$base" ] || run_mmdebstrap "$base" "a system of $release for the testbeds" --variant=buildd \
+		--include=apt-utils,bsdutils || skip_ "mmdebstrap could not make $base, as it says above"
+	# mmdebstrap's root may not read the cache: it reads a copy of the base.
+	[ -z "$dsc" ] || cp "$base" "$work/base.tar"
+	jobs=''
+	for host in ${dsc:+"$@"}; do
+		[ ! -f "$(tarball_for "$dsc" "$host")" ] || continue
+		make_from_base &
+		jobs="$jobs $!:$host"
+	done
+	for job in $jobs; do
+		host=${job#*:} made=$(tarball_for "$dsc" "${job#*:}")
+		wait "${job%%:*}" || skip_ "mmdebstrap could not make $made, as it says above"
+		# It replaces those of other build dependencies, and for a cross
+		# build, the tarball of the cross toolchain alone, which earlier
+		# tests made.
+		for old in "${made%-*}"-*.tar ${host:+"$cache/$release-$architecture-cross-$host.tar"}; do
+			if [ "$old" != "$made" ] && [ -f "$old" ]; then
+				echo "removing $old, which it replaces"
+				rm -f "$old"
+			fi
+		done
+	done
+	remove "$partial"
+	partial=
+	exec 7<&-
+}
+# make_from_base: makes the tarball for dsc and host from the base,
+# unpacked but for what mmdebstrap has written for this run: the devices,
+# the architectures and the sources. Run in the background, and stopped, it
+# ends once mmdebstrap has ended, as cleanup_ waits for it to.
+make_from_base() {
+	trap 'exit 143' TERM
+	run_mmdebstrap "$(tarball_for "$dsc" "$host")" "the base with what ${dsc##*/} needs to build${host:+ for $host}" \
+		--variant=custom ${host:+--architectures="$architecture,$host"} \
+		--setup-hook='tar --exclude="./dev/*" --exclude=./var/lib/dpkg/arch --exclude=./etc/apt/sources.list \
+			-C "$1" -xf "$base"' \
+		--customize-hook="upload $dsc /tmp/build-depends.dsc" \
+		--customize-hook='sh "$install_build_depends" "$1"' \
+		--customize-hook='rm "$1/tmp/build-depends.dsc"'
+}
+# run_mmdebstrap TARBALL WHAT ARGUMENT...: makes TARBALL, WHAT, with
+# mmdebstrap and ARGUMENTs, in partial, and renames it into place; where
+# mmdebstrap fails, shows what it said, and fails.
+run_mmdebstrap() {
+	making=$1 what=$2
+	shift 2
+	mirror=$(release_mirror)
+	echo "making $making, $what, with mmdebstrap from" \
+		"${mirror:-its own default mirror, as apt here has none for $release}"
+	# The apt that mmdebstrap runs reaches the mirror as apt does here: by
+	# the same proxies, taking an expired Release file where apt takes one.
+	while IFS= read -r option; do
+		[ -z "$option" ] || set -- "$@" --aptopt="$option"
+	done <<OPTIONS
+$(apt-config dump Acquire::Check-Valid-Until Acquire::http::Proxy Acquire::https::Proxy)
+OPTIONS
+	# mmdebstrap gives apt a descriptor by its number, which the shell that
+	# apt hands it to reads as one digit: it gets none of this script's.
+	if ! in_testbed_environment env TMPDIR="$work/mmdebstrap" base="$work/base.tar" packages="$work/packages" \
+		host="${host-}" install_build_depends="$lib/install-build-depends.sh" mmdebstrap --mode=unshare "$@" \
+		"$release" "$partial/${making##*/}" ${mirror:+"$mirror"} >"$work/${making##*/}.log" 2>&1 7<&- 8<&- 9<&-; then
+		cat "$work/${making##*/}.log"
+		return 1
+	fi
+	mv "$partial/${making##*/}" "$making"
 }
