@@ -91,8 +91,8 @@ has_tarballs() {
 # cannot_make_tarball: says that this user cannot make a tarball.
 cannot_make_tarball() {
 	user=$(id -un)
-	echo "$user cannot write in $cache, to make the tarballs of the testbeds there: set XDG_CACHE_HOME" \
-		"to a directory that $user can write"
+	printf '%s cannot write in %s, to make the tarballs of the testbeds there: set XDG_CACHE_HOME to %s\n' \
+		"$user" "$cache" "a directory that $user can write"
 }
 # remove PATH...: removes what the users of a testbed, or of the system that
 # mmdebstrap builds, may own too: as root, they are the machine's own.
@@ -149,7 +149,7 @@ make_source_package() {
 }
 
 tarball_for() {
-	echo "$cache/$release-$architecture${2:+-cross-$2}-build-depends-$(grep -E '^Build-(Depends|Conflicts)' "$1" |
+	printf '%s\n' "$cache/$release-$architecture${2:+-cross-$2}-build-depends-$(grep -E '^Build-(Depends|Conflicts)' "$1" |
 		cksum | cut -d ' ' -f 1).tar"
 }
 use_tarball() {
@@ -178,7 +178,7 @@ link_tarball() {
 # under another name, and renamed into place whole. A tarball of build
 # dependencies replaces the others of its kind.
 make_tarballs() {
-	dsc=$1
+	dsc=$1 target=''
 	shift
 	can_make "$cache" || skip_ "there is no $tarball; $(cannot_make_tarball)"
 	mkdir -p "$cache"
@@ -189,7 +189,7 @@ make_tarballs() {
 	# the cache would wait for this one.)
 	for left in "$cache/$release-$architecture"*.partial-*; do
 		[ -d "$left" ] || continue
-		echo "removing $left, which a stopped run left unfinished"
+		printf 'removing %s, which a stopped run left unfinished\n' "$left"
 		remove "$left"
 	done
 	partial=$(mktemp -d "$cache/$release-$architecture.partial-XXXXXX")
@@ -203,20 +203,20 @@ make_tarballs() {
 	# mmdebstrap's root may not read the cache: it reads a copy of the base.
 	[ -z "$dsc" ] || cp "$base" "$work/base.tar"
 	jobs=''
-	for host in ${dsc:+"$@"}; do
-		[ ! -f "$(tarball_for "$dsc" "$host")" ] || continue
+	for target in ${dsc:+"$@"}; do
+		[ ! -f "$(tarball_for "$dsc" "$target")" ] || continue
 		make_from_base &
-		jobs="$jobs $!:$host"
+		jobs="$jobs $!:$target"
 	done
 	for job in $jobs; do
-		host=${job#*:} made=$(tarball_for "$dsc" "${job#*:}")
+		target=${job#*:} made=$(tarball_for "$dsc" "${job#*:}")
 		wait "${job%%:*}" || skip_ "mmdebstrap could not make $made, as it says above"
 		# It replaces those of other build dependencies, and for a cross
 		# build, the tarball of the cross toolchain alone, which earlier
 		# tests made.
-		for old in "${made%-*}"-*.tar ${host:+"$cache/$release-$architecture-cross-$host.tar"}; do
+		for old in "${made%-*}"-*.tar ${target:+"$cache/$release-$architecture-cross-$target.tar"}; do
 			if [ "$old" != "$made" ] && [ -f "$old" ]; then
-				echo "removing $old, which it replaces"
+				printf 'removing %s, which it replaces\n' "$old"
 				rm -f "$old"
 			fi
 		done
@@ -225,14 +225,15 @@ make_tarballs() {
 	partial=
 	exec 7<&-
 }
-# make_from_base: makes the tarball for dsc and host from the base,
+# make_from_base: makes the tarball for dsc and target from the base,
 # unpacked but for what mmdebstrap has written for this run: the devices,
 # the architectures and the sources. Run in the background, and stopped, it
 # ends once mmdebstrap has ended, as cleanup_ waits for it to.
 make_from_base() {
 	trap 'exit 143' TERM
-	run_mmdebstrap "$(tarball_for "$dsc" "$host")" "the base with what ${dsc##*/} needs to build${host:+ for $host}" \
-		--variant=custom ${host:+--architectures="$architecture,$host"} \
+	run_mmdebstrap "$(tarball_for "$dsc" "$target")" \
+		"the base with what ${dsc##*/} needs to build${target:+ for $target}" \
+		--variant=custom ${target:+--architectures="$architecture,$target"} \
 		--setup-hook='tar --exclude="./dev/*" --exclude=./var/lib/dpkg/arch --exclude=./etc/apt/sources.list \
 			-C "$1" -xf "$base"' \
 		--customize-hook="upload $dsc /tmp/build-depends.dsc" \
@@ -246,7 +247,7 @@ run_mmdebstrap() {
 	making=$1 what=$2
 	shift 2
 	mirror=$(release_mirror)
-	echo "making $making, $what, with mmdebstrap from" \
+	printf 'making %s, %s, with mmdebstrap from %s\n' "$making" "$what" \
 		"${mirror:-its own default mirror, as apt here has none for $release}"
 	# The apt that mmdebstrap runs reaches the mirror as apt does here: by
 	# the same proxies, taking an expired Release file where apt takes one.
@@ -258,7 +259,7 @@ OPTIONS
 	# mmdebstrap gives apt a descriptor by its number, which the shell that
 	# apt hands it to reads as one digit: it gets none of this script's.
 	if ! in_testbed_environment env TMPDIR="$work/mmdebstrap" base="$work/base.tar" packages="$work/packages" \
-		host="${host-}" install_build_depends="$lib/install-build-depends.sh" mmdebstrap --mode=unshare "$@" \
+		host="$target" install_build_depends="$lib/install-build-depends.sh" mmdebstrap --mode=unshare "$@" \
 		"$release" "$partial/${making##*/}" ${mirror:+"$mirror"} >"$work/${making##*/}.log" 2>&1 7<&- 8<&- 9<&-; then
 		cat "$work/${making##*/}.log"
 		return 1
