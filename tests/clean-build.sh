@@ -33,18 +33,18 @@ use_build_tarball "$source_package"
 # true.
 echo '1;' >"$work/sbuildrc"
 mkdir "$work/packages"
+# The tarball holds what the build needs, and no package lists: sbuild
+# fetches none, and a build dependency that the tarball lacks fails the
+# build, apt saying that it is not installable.
 status=0
 in_testbed_environment env SBUILD_CONFIG="$work/sbuildrc" sbuild --chroot-mode=unshare --chroot="$link" \
-	--dist="$release" ${host:+--host="$host"} --no-apt-upgrade --no-apt-distupgrade \
+	--dist="$release" ${host:+--host="$host"} --no-apt-update --no-apt-upgrade --no-apt-distupgrade \
 	--no-run-lintian --no-run-piuparts --no-run-autopkgtest --build-dir="$work/packages" \
 	"$dsc" >"$work/log" 2>&1 </dev/null || status=$?
 package=$(sed -n 's/^Source: //p' "$dsc")_$(sed -n 's/^Version: //p' "$dsc")_${host:-$architecture}
 deb=$work/packages/$package.deb
 # sbuild writes the build's own log beside the packages.
 log=$work/packages/$package.build
-if [ "$status" != 0 ] && unreached=$(grep -m 1 -E '^[WE]: Failed to fetch ' "$log" 2>/dev/null); then
-	skip_ "sbuild's apt reaches no mirror: $unreached"
-fi
 built="sbuild builds ${dsc##*/}${host:+ for $host} in a testbed of $release made from $tarball"
 if [ "$status" != 0 ] || [ ! -f "$deb" ]; then
 	cat "$work/log"
